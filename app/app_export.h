@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(APP_LIBRARY)
+#define APP_EXPORT Q_DECL_EXPORT
+#else
+#define APP_EXPORT Q_DECL_IMPORT
+#endif

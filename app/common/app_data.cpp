@@ -1,0 +1,153 @@
+#include "app_data.h"
+
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/platform.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString textMember(const QJsonObject &map, const QString &name)
+{
+    const QJsonValue value = map.value(name);
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isString())
+        throw AppError(QStringLiteral("member \"%1\" is not a text").arg(name));
+    return value.toString();
+}
+
+qint64 integerMember(const QJsonObject &map, const QString &name)
+{
+    const QJsonValue value = map.value(name);
+    if (value.isUndefined() || value.isNull())
+        return 0;
+    const double number = value.toDouble();
+    // JSON numbers arrive as doubles; an integer is one without a fractional part.
+    if (!value.isDouble() || number != double(qint64(number)))
+        throw AppError(QStringLiteral("member \"%1\" is not an integer").arg(name));
+    return qint64(number);
+}
+
+std::optional<QDateTime> dateMember(const QJsonObject &map, const QString &name)
+{
+    const QJsonValue value = map.value(name);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        throw AppError(QStringLiteral("member \"%1\" is not a text").arg(name));
+    QDateTime date = QDateTime::fromString(value.toString(), dateFormat);
+    if (!date.isValid())
+        throw AppError(QStringLiteral("member \"%1\" does not match %2: %3").arg(name, dateFormat, value.toString()));
+    return date;
+}
+
+// The stored text with the token's value replaced by asterisks, fit for the console.
+QString masked(const QString &text)
+{
+    static const QRegularExpression token(QStringLiteral(R"(("token"\s*:\s*")((?:[^"\\]|\\.)*)("))"));
+    QString result = text;
+    auto match = token.match(result);
+    while (match.hasMatch()) {
+        const QString stars = match.capturedLength(2) > 0 ? QStringLiteral("****") : QString();
+        result.replace(match.capturedStart(2), match.capturedLength(2), stars);
+        match = token.match(result, match.capturedStart(2) + stars.size() + 1);
+    }
+    return result;
+}
+
+LoginData decode(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AppError(QStringLiteral("not JSON: ") + error.errorString());
+    if (!document.isObject())
+        throw AppError(QStringLiteral("not a JSON object"));
+    return LoginData::fromJson(document.object());
+}
+
+bool notExpired(const LoginData &record)
+{
+    return record.expiryDate && record.expiryDate->toMSecsSinceEpoch() > Clock::instance().nowMs();
+}
+} // namespace
+
+LoginData LoginData::fromJson(const QJsonObject &map)
+{
+    LoginData record;
+    record.token = textMember(map, QStringLiteral("token"));
+    record.themeName = textMember(map, QStringLiteral("themeName"));
+    record.user = textMember(map, QStringLiteral("user"));
+    record.examCode = textMember(map, QStringLiteral("examCode"));
+    record.id = integerMember(map, QStringLiteral("id"));
+    record.expiryDate = dateMember(map, QStringLiteral("expiryDate"));
+    return record;
+}
+
+QString LoginData::toJson() const
+{
+    // Built by hand: the stored form fixes the member order, which QJsonObject would sort.
+    auto quoted = [](const QString &text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(array.mid(1, array.size() - 2));
+    };
+    const QString expiry = expiryDate ? quoted(expiryDate->toString(dateFormat)) : QStringLiteral("null");
+    return QStringLiteral(R"({"token":%1,"user":%2,"id":%3,"themeName":%4,"examCode":%5,"expiryDate":%6})")
+        .arg(quoted(token), quoted(user), QString::number(id), quoted(themeName), quoted(examCode), expiry);
+}
+
+void LoginData::setExpiryToTomorrow()
+{
+    expiryDate = Clock::instance().now().addMSecs(86'400'000);
+}
+
+std::optional<LoginData> LoginData::decodeValid(const QString &text)
+{
+    LoginData record = decode(text);
+    if (!notExpired(record))
+        return std::nullopt;
+    return record;
+}
+
+QCoro::Task<LoginData> LoginData::read()
+{
+    const std::optional<QString> stored = co_await Platform::secureStore().read(QString::fromLatin1(storeKey));
+    Console::print(stored ? QStringLiteral("Stored login data: ") + masked(*stored)
+                          : QStringLiteral("Stored login data: none"));
+    if (stored) {
+        try {
+            if (auto record = decodeValid(*stored))
+                co_return *record;
+        } catch (const AppError &error) {
+            Console::print(QStringLiteral("Error decoding JSON: ") + error.text());
+            co_return LoginData{};
+        }
+    }
+    Console::print(QStringLiteral("Data is null or invalid"));
+    co_return LoginData{};
+}
+
+QCoro::Task<> LoginData::easySave(std::function<void(LoginData &)> change)
+{
+    LoginData record = co_await read();
+    change(record);
+    record.setExpiryToTomorrow();
+    co_await record.save();
+}
+
+QCoro::Task<> LoginData::save() const
+{
+    return Platform::secureStore().write(QString::fromLatin1(storeKey), toJson());
+}
+
+QCoro::Task<> LoginData::clear()
+{
+    co_await Platform::secureStore().remove(QString::fromLatin1(storeKey));
+    Console::print(QStringLiteral("Login data cleared."));
+}

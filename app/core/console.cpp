@@ -1,0 +1,56 @@
+#include "console.h"
+
+#include <cstdio>
+
+namespace {
+Console::Sink &currentSink()
+{
+    static Console::Sink sink;
+    return sink;
+}
+
+void writeToStdout(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
+void Console::print(const QString &line)
+{
+    if (const auto &sink = currentSink())
+        sink(line);
+    else
+        writeToStdout(line);
+}
+
+Console::Sink Console::setSink(Sink sink)
+{
+    return std::exchange(currentSink(), std::move(sink));
+}
+
+ConsoleCapture::ConsoleCapture()
+{
+    m_previous = Console::setSink([this](const QString &line) {
+        m_lines.append(line);
+        if (m_previous)
+            m_previous(line);
+        else
+            writeToStdout(line);
+    });
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    Console::setSink(std::move(m_previous));
+}
+
+bool ConsoleCapture::mentions(const QString &text) const
+{
+    for (const QString &line : m_lines) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <stdexcept>
+
+// A failure of an asynchronous operation. The text is what callers print or show; it is kept as
+// QString so Chinese messages from the server survive unchanged.
+class AppError : public std::runtime_error
+{
+public:
+    explicit AppError(const QString &text);
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The description of a failure as the system prints it: the text of an AppError, the message of
+// any other standard exception (invalid-argument errors included).
+QString describeError(const std::exception &error);
+QString describeError(std::exception_ptr error);

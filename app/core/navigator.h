@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <map>
+
+// One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.
+struct Route
+{
+    QString kind;            // the QML type name of the screen or dialog content ("LoginPage")
+    QVariantMap properties;  // initial properties of the QML object
+    bool dialog = false;
+    bool barrierDismissible = true;           // a click outside the dialog closes it
+    bool refusesBack = false;                 // the dialog answers no to Escape / going back
+    QColor barrierColor = QColor(0, 0, 0, 138); // dims what lies beneath a dialog
+
+    static Route page(const QString &kind, const QVariantMap &properties = {});
+    static Route modal(const QString &kind, const QVariantMap &properties = {});
+    QUrl source() const;
+};
+
+// The navigation service. C++ owns the stack of screens and dialogs; the QML root draws it from
+// this model without transitions. Controllers call these operations, never QML.
+class Navigator : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int topPageIndex READ topPageIndex NOTIFY stackChanged)
+    Q_PROPERTY(QString currentKind READ currentKind NOTIFY stackChanged)
+
+public:
+    enum Role { SourceRole = Qt::UserRole + 1, KindRole, PropertiesRole, DialogRole, RouteIdRole,
+                BarrierColorRole, BarrierDismissibleRole };
+
+    static Navigator &instance();
+    static Navigator *create(QQmlEngine *, QJSEngine *);
+
+    // Replaces the topmost entry; does nothing when the topmost entry is already of this kind.
+    void replace(const Route &route);
+    // Replaces every entry with this one, always.
+    void replaceAll(const Route &route);
+    // Pushes a screen on top; does nothing when the topmost entry is already of this kind.
+    void push(const Route &route);
+    // Shows a modal dialog and completes when it is closed.
+    QCoro::Task<> showDialog(Route route);
+    // Closes the topmost dialog or screen.
+    Q_INVOKABLE void close();
+    // Escape / going back: closes the topmost entry if it is a dialog that allows it.
+    Q_INVOKABLE void back();
+    // A click on the barrier of dialog `routeId`.
+    Q_INVOKABLE void barrierClicked(quint64 routeId);
+
+    QString currentKind() const;
+    QStringList kinds() const; // bottom to top, for tests and diagnostics
+    int topPageIndex() const;
+    int depth() const { return int(m_routes.size()); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void stackChanged();
+    void routeRemoved(quint64 routeId);
+
+private:
+    explicit Navigator(QObject *parent = nullptr);
+    struct Entry
+    {
+        quint64 id;
+        Route route;
+    };
+    quint64 append(const Route &route);
+    void removeFrom(int row);
+
+    std::vector<Entry> m_routes;
+    std::map<quint64, std::coroutine_handle<>> m_dialogWaiters; // resumed when the dialog closes
+    quint64 m_nextId = 1;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// The platform services the application uses. The host registers the real implementations at
+// start; tests register in-memory ones. Every operation that touches a store may fail with an
+// AppError that says what could not be reached; "nothing stored" is an empty optional, never a
+// failure, and a failure is never read as "nothing stored".
+
+class SecureStore
+{
+public:
+    virtual ~SecureStore() = default;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    virtual QCoro::Task<> remove(QString key) = 0;
+};
+
+class PreferencesStore
+{
+public:
+    virtual ~PreferencesStore() = default;
+    virtual std::optional<QVariant> value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const QVariant &value) = 0;
+};
+
+class UrlOpener
+{
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool canOpen(const QUrl &url) const = 0;
+    // Hands the address to the system's default handler; false when it refused.
+    virtual QCoro::Task<bool> open(QUrl url) = 0;
+};
+
+class PackageInfo
+{
+public:
+    virtual ~PackageInfo() = default;
+    // The application's short version text, such as 1.1.0.
+    virtual QString version() const = 0;
+};
+
+class WindowControl
+{
+public:
+    virtual ~WindowControl() = default;
+    // Completes once the main window exists and can be sized and shown.
+    virtual QCoro::Task<> waitUntilReadyToShow() = 0;
+    // Leaves full-screen, maximised and minimised states.
+    virtual void restoreNormalState() = 0;
+    virtual void setSize(QSize size) = 0;
+    virtual void center() = 0;
+    virtual void setMinimumSize(QSize size) = 0;
+    virtual void setMaximumSize(QSize size) = 0;
+    virtual void setSkipTaskbar(bool skip) = 0;
+    virtual QCoro::Task<> show() = 0;
+    virtual void focus() = 0;
+};
+
+// Where the application finds the registered services.
+class Platform
+{
+public:
+    static SecureStore &secureStore();
+    static PreferencesStore &preferences();
+    static UrlOpener &urlOpener();
+    static PackageInfo &packageInfo();
+    static WindowControl &windowControl();
+
+    static void registerSecureStore(std::unique_ptr<SecureStore> service);
+    static void registerPreferences(std::unique_ptr<PreferencesStore> service);
+    static void registerUrlOpener(std::unique_ptr<UrlOpener> service);
+    static void registerPackageInfo(std::unique_ptr<PackageInfo> service);
+    static void registerWindowControl(std::unique_ptr<WindowControl> service);
+};

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvasse
+
+// Shown while start-up checks the version and the stored login.
+Rectangle {
+    id: page
+    objectName: "launchPage"
+    color: UiTheme.background
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 0
+
+        Image {
+            objectName: "logoMark"
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: "qrc:/Corvasse/assets/images/logo.svg"
+            sourceSize: Qt.size(100, 100)
+            width: 100
+            height: 100
+        }
+        Item { width: 1; height: 24 }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: true
+        }
+        Item { width: 1; height: 16 }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "正在启动..."
+            font.pixelSize: 16
+            color: UiTheme.onBackground
+        }
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app_export.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+class QQmlApplicationEngine;
+
+struct StartupOptions
+{
+    // Where "assets/messages/…" are read from: the application's resources unless a test says so.
+    QString assetsRoot = QStringLiteral(":/");
+};
+
+// The application's entry, run once by the host after it has registered the platform services:
+// restores the stored login record, applies its colour theme, loads the translation tables,
+// sizes and shows the window, starts fetching the remote configuration and shows the root with
+// the launch screen. A failure before the root is shown stops start-up: it is printed, the root is
+// never shown and the application quits with exit code 1.
+APP_EXPORT QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options = {});
+
+// Runs appMain without waiting; for the host's main().
+APP_EXPORT void startApp(QQmlApplicationEngine &engine, StartupOptions options = {});

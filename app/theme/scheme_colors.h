@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QColor>
+#include <QVariantMap>
+
+// Every colour role of the Material 3 tonal-spot scheme (standard contrast) generated from
+// `seed`, by role name, as QColor values.
+QVariantMap schemeColors(const QColor &seed, bool dark);

@@ -1,0 +1,119 @@
+#include "desktop_services.h"
+
+#include "core/errors.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <QCoro/QCoroSignal>
+
+std::optional<QVariant> SettingsPreferencesStore::value(const QString &key) const
+{
+    if (!m_settings.contains(key))
+        return std::nullopt;
+    return m_settings.value(key);
+}
+
+void SettingsPreferencesStore::setValue(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(key, value);
+    m_settings.sync();
+}
+
+bool DesktopUrlOpener::canOpen(const QUrl &url) const
+{
+    return url.isValid() && !url.scheme().isEmpty();
+}
+
+QCoro::Task<bool> DesktopUrlOpener::open(QUrl url)
+{
+    co_return QDesktopServices::openUrl(url);
+}
+
+QString BuildPackageInfo::version() const
+{
+    return QStringLiteral(CORVASSE_VERSION);
+}
+
+QuickWindowControl::QuickWindowControl(QQmlApplicationEngine &engine)
+    : m_engine(engine)
+{
+}
+
+QQuickWindow *QuickWindowControl::window() const
+{
+    const auto roots = m_engine.rootObjects();
+    for (QObject *root : roots) {
+        if (auto *quickWindow = qobject_cast<QQuickWindow *>(root))
+            return quickWindow;
+    }
+    return nullptr;
+}
+
+QCoro::Task<> QuickWindowControl::waitUntilReadyToShow()
+{
+    while (!window()) {
+        const auto created = co_await qCoro(&m_engine, &QQmlApplicationEngine::objectCreated,
+                                            std::chrono::seconds(30));
+        if (!created)
+            throw AppError(QStringLiteral("The main window was not created"));
+    }
+}
+
+void QuickWindowControl::restoreNormalState()
+{
+    if (auto *w = window(); w && w->windowStates() != Qt::WindowNoState)
+        w->setWindowStates(Qt::WindowNoState);
+}
+
+void QuickWindowControl::setSize(QSize size)
+{
+    if (auto *w = window())
+        w->resize(size);
+}
+
+void QuickWindowControl::center()
+{
+    auto *w = window();
+    if (!w)
+        return;
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    w->setPosition(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
+}
+
+void QuickWindowControl::setMinimumSize(QSize size)
+{
+    if (auto *w = window())
+        w->setMinimumSize(size);
+}
+
+void QuickWindowControl::setMaximumSize(QSize size)
+{
+    if (auto *w = window())
+        w->setMaximumSize(size);
+}
+
+void QuickWindowControl::setSkipTaskbar(bool skip)
+{
+    if (auto *w = window())
+        w->setFlag(Qt::Tool, skip); // a tool window is left out of the task bar
+}
+
+QCoro::Task<> QuickWindowControl::show()
+{
+    if (auto *w = window())
+        w->show();
+    co_return;
+}
+
+void QuickWindowControl::focus()
+{
+    if (auto *w = window())
+        w->requestActivate();
+}

@@ -1,0 +1,2 @@
+corvasse_add_test(tst_practice_server SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_practice_server.cpp
+                  LIBS PracticeServerLib OpenSSL::Crypto LABELS integration)

@@ -1,0 +1,58 @@
+// The login record through the real Secret Service (gnome-keyring in a throwaway D-Bus session),
+// and the store's failure when no Secret Service can be reached.
+
+#include "common/app_data.h"
+#include "core/console.h"
+#include "services/keychain_secure_store.h"
+#include "test_util.h"
+
+#include <QtTest>
+
+class TestKeychainStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Platform::registerSecureStore(std::make_unique<KeychainSecureStore>(QStringLiteral("Corvasse-test")));
+    }
+
+    void teacherDataRoundTripsThroughTheKeyring()
+    {
+        runTask(LoginData::clear());
+        QCOMPARE(runTask(LoginData::read()), LoginData{});
+
+        runTask(LoginData::easySave([](LoginData &r) {
+            r.token = QStringLiteral("tk-1");
+            r.user = QStringLiteral("张老师");
+            r.examCode = QStringLiteral("KS-2026");
+            r.id = 1001;
+        }));
+        const std::optional<QString> stored =
+            runTask(Platform::secureStore().read(QStringLiteral("teacher_data")));
+        QVERIFY(stored.has_value());
+        QVERIFY(stored->startsWith(QStringLiteral("{\"token\":\"tk-1\",\"user\":\"张老师\",\"id\":1001,\"themeName\":\"\",\"examCode\":\"KS-2026\",\"expiryDate\":\"")));
+
+        const LoginData record = runTask(LoginData::read());
+        QCOMPARE(record.user, QStringLiteral("张老师"));
+        QCOMPARE(record.id, qint64(1001));
+
+        runTask(LoginData::clear());
+        QVERIFY(!runTask(Platform::secureStore().read(QStringLiteral("teacher_data"))).has_value());
+    }
+
+    void noSecretServiceIsAFailureNotAnEmptyStore()
+    {
+        // Point the store at a bus that does not exist: the session's keyring is unreachable.
+        const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvasse-bus");
+        KeychainSecureStore unreachable(QStringLiteral("Corvasse-test-unreachable"));
+        const QString failure = failureOf(unreachable.read(QStringLiteral("teacher_data")));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+        QVERIFY2(failure.startsWith(QStringLiteral("Secure store: cannot read teacher_data: ")), qPrintable(failure));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeychainStore)
+#include "tst_keychain_store.moc"

@@ -1,0 +1,265 @@
+// The practice server in-process on a loopback port: a whole practice over HTTP (captcha, login,
+// exam, units, enciphered questions, completion), the expired-login code and refusals.
+
+#include "practice_server.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <QtTest>
+#include <memory>
+#include <openssl/evp.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Reply
+{
+    bool finished = false;
+    int httpStatus = 0;
+    QJsonObject envelope;
+
+    int code() const { return envelope.value(u"code"_s).toInt(-1); }
+    QJsonObject data() const { return envelope.value(u"data"_s).toObject(); }
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char &b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// Independent of the server's own code: Base64(IV || AES-256-CBC-PKCS#7) → UTF-8 text.
+QString decipher(const QByteArray &key, const QString &base64)
+{
+    const QByteArray data = QByteArray::fromBase64(base64.toLatin1());
+    if (data.size() < 32)
+        return {};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
+    QByteArray plain(data.size(), '\0');
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    int n = 0, last = 0;
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+                           reinterpret_cast<const unsigned char *>(key.constData()), bytes)
+            != 1
+        || EVP_DecryptUpdate(ctx.get(), out, &n, bytes + 16, int(data.size()) - 16) != 1
+        || EVP_DecryptFinal_ex(ctx.get(), out + n, &last) != 1)
+        return {};
+    plain.truncate(n + last);
+    return QString::fromUtf8(plain);
+}
+
+} // namespace
+
+class TestPracticeServer : public QObject
+{
+    Q_OBJECT
+
+    QByteArray m_k1 = randomBytes(32);
+    QByteArray m_k2 = randomBytes(32);
+    std::unique_ptr<PracticeServer> m_server;
+    QNetworkAccessManager m_network;
+
+    Reply call(const QByteArray &method, const QString &path, const QUrlQuery &query = {},
+               const QByteArray &body = {}, const QByteArray &token = "")
+    {
+        QUrl url = m_server->baseUrl();
+        url.setPath(path);
+        url.setQuery(query);
+        QNetworkRequest request(url);
+        request.setRawHeader("X-Token", token);
+        request.setRawHeader("Content-Type", "application/json");
+        std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, body));
+        Reply result;
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        result.finished = reply->isFinished() || finished.wait(10000);
+        result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.envelope = QJsonDocument::fromJson(reply->readAll()).object();
+        return result;
+    }
+
+    Reply post(const QString &path, const QJsonObject &body, const QByteArray &token = "")
+    {
+        return call("POST", path, {}, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
+    }
+
+    QByteArray signIn(const QString &password)
+    {
+        const Reply captcha = call("POST", u"/base/captcha"_s);
+        const Reply login
+            = post(u"/base/teacher/login"_s,
+                   { { u"password"_s, password },
+                     { u"captcha"_s, u"7k3p"_s }, // letters compare case-insensitively
+                     { u"captchaId"_s, captcha.data().value(u"captchaId"_s) } });
+        return login.data().value(u"token"_s).toString().toUtf8();
+    }
+
+    static QJsonObject studentRow(const Reply &pull, int studentId)
+    {
+        for (const QJsonValue &row : pull.data().value(u"students"_s).toArray()) {
+            if (row[u"student_id"_s].toInt() == studentId)
+                return row.toObject();
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PracticeServer::Options options;
+        options.keys = { m_k1, m_k2 };
+        options.logRequests = false;
+        options.steering.captchaAnswer = u"7K3P"_s;
+        m_server = std::make_unique<PracticeServer>(options);
+        QVERIFY2(m_server->isReady(), qPrintable(m_server->errorString()));
+        QVERIFY(m_server->listen() != 0);
+    }
+
+    void wholePracticeOverHttp()
+    {
+        const Reply captcha = call("POST", u"/base/captcha"_s);
+        QCOMPARE(captcha.code(), 0);
+        const QString picPath = captcha.data().value(u"picPath"_s).toString();
+        QVERIFY(picPath.startsWith(u"data:image/png;base64,"_s));
+        const QImage picture = QImage::fromData(QByteArray::fromBase64(picPath.mid(22).toLatin1()));
+        QCOMPARE(picture.size(), QSize(120, 40));
+
+        const Reply login = post(u"/base/teacher/login"_s,
+                                 { { u"password"_s, u"kaoshi101"_s },
+                                   { u"captcha"_s, u"7K3P"_s },
+                                   { u"captchaId"_s, captcha.data().value(u"captchaId"_s) } });
+        QCOMPARE(login.code(), 0);
+        const QByteArray token = login.data().value(u"token"_s).toString().toUtf8();
+        QVERIFY(!token.isEmpty());
+        const QJsonObject user = login.data().value(u"user"_s).toObject();
+        QCOMPARE(user.value(u"userName"_s).toString(), u"王慧敏"_s);
+        QCOMPARE(user.value(u"examCode"_s).toString(), u"582913"_s);
+        QCOMPARE(user.value(u"email"_s).toString(), u"101"_s);
+        QCOMPARE(call("GET", u"/jwt/valid_user"_s, {}, {}, token).code(), 0);
+
+        const Reply pull = call("GET", u"/teacher/exam/pull"_s, {}, {}, token);
+        QCOMPARE(pull.code(), 0);
+        QCOMPARE(pull.data().value(u"id"_s).toInt(), 3001);
+        QCOMPARE(pull.data().value(u"students"_s).toArray().size(), 8);
+        QCOMPARE(studentRow(pull, 1001).value(u"practiced_count"_s).toInt(), 0);
+        QCOMPARE(studentRow(pull, 1001).value(u"not_practiced_count"_s).toInt(), 4);
+
+        const QUrlQuery who { { u"student_id"_s, u"1001"_s }, { u"exam_id"_s, u"3001"_s } };
+        const Reply units = call("GET", u"/teacher/exam/units"_s, who, {}, token);
+        QCOMPARE(units.code(), 0);
+        const QJsonArray lists = units.data().value(u"lists"_s).toArray();
+        QCOMPARE(lists.size(), 4);
+        const int unitId = lists.at(1)[u"id"_s].toInt();
+        QVERIFY(!lists.at(1)[u"name"_s].toString().isEmpty());
+
+        QUrlQuery which = who;
+        which.addQueryItem(u"unit_id"_s, QString::number(unitId));
+        const Reply questions = call("GET", u"/teacher/exam/questions"_s, which, {}, token);
+        QCOMPARE(questions.code(), 0);
+        QCOMPARE(questions.data()[u"student"_s][u"name"_s].toString(), u"张伟"_s);
+        const QJsonArray list = questions.data().value(u"questions"_s).toArray();
+        QVERIFY(list.size() >= 6);
+
+        // The client's key is K1 XOR K2, with K2 handed out by the question-key endpoint.
+        const Reply encr = call("GET", u"/admin/config/config/encr"_s);
+        const QByteArray k2
+            = QByteArray::fromBase64(encr.data().value(u"server_key"_s).toString().toLatin1());
+        QCOMPARE(k2, m_k2);
+        QByteArray key(32, '\0');
+        for (int i = 0; i < 32; ++i)
+            key[i] = char(m_k1.at(i) ^ k2.at(i));
+        const QJsonObject first = list.at(0).toObject();
+        QVERIFY(!first.value(u"topic_title"_s).toString().isEmpty());
+        QCOMPARE(decipher(key, first.value(u"topic_title_encr"_s).toString()),
+                 first.value(u"topic_title"_s).toString());
+        QCOMPARE(decipher(key, first.value(u"topic_answer_encr"_s).toString()),
+                 first.value(u"topic_answer"_s).toString());
+
+        QCOMPARE(post(u"/teacher/unit/complete"_s, { { u"unit_id"_s, unitId } }, token).code(), 0);
+        const Reply after = call("GET", u"/teacher/exam/pull"_s, {}, {}, token);
+        QCOMPARE(studentRow(after, 1001).value(u"practiced_count"_s).toInt(), 1);
+        QCOMPARE(studentRow(after, 1001).value(u"not_practiced_count"_s).toInt(), 3);
+        QCOMPARE(studentRow(after, 1002).value(u"practiced_count"_s).toInt(), 0);
+    }
+
+    void signInIsNeeded_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<bool>("expireTokens");
+        QTest::newRow("no token") << QByteArray("GET") << u"/jwt/valid_user"_s << QByteArray("")
+                                  << false;
+        QTest::newRow("unknown token")
+            << QByteArray("GET") << u"/teacher/exam/pull"_s << QByteArray("not-a-token") << false;
+        QTest::newRow("expired token")
+            << QByteArray("POST") << u"/teacher/unit/complete"_s << QByteArray() << true;
+    }
+
+    void signInIsNeeded()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, token);
+        QFETCH(bool, expireTokens);
+        if (token.isNull())
+            token = signIn(u"kaoshi102"_s);
+        m_server->steering().expireTokens = expireTokens;
+        const Reply reply = call(method, path, {}, "{\"unit_id\":13}", token);
+        m_server->steering().expireTokens = false;
+        QCOMPARE(reply.httpStatus, 200);
+        QCOMPARE(reply.code(), 10);
+        QVERIFY(!reply.envelope.value(u"msg"_s).toString().isEmpty());
+    }
+
+    void badRequestsAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("msg");
+        QTest::newRow("login body not JSON")
+            << u"/base/teacher/login"_s << QByteArray("password=kaoshi101")
+            << u"请求体必须是JSON对象"_s;
+        QTest::newRow("login password missing")
+            << u"/base/teacher/login"_s << QByteArray(R"({"captcha":"7K3P","captchaId":"x"})")
+            << u"缺少参数：password"_s;
+        QTest::newRow("unit id as text")
+            << u"/teacher/unit/complete"_s << QByteArray(R"({"unit_id":"12"})")
+            << u"参数格式错误：unit_id 必须是整数"_s;
+    }
+
+    void badRequestsAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, msg);
+        const Reply reply = call("POST", path, {}, body, signIn(u"kaoshi101"_s));
+        QVERIFY(reply.finished);
+        QCOMPARE(reply.httpStatus, 200);
+        QCOMPARE(reply.code(), 7);
+        QCOMPARE(reply.envelope.value(u"msg"_s).toString(), msg);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the server draws its captchas with QPainter
+    TestPracticeServer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_practice_server.moc"

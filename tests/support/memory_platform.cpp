@@ -1,0 +1,55 @@
+#include "memory_platform.h"
+
+QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)
+{
+    ++reads;
+    if (!failure.isEmpty())
+        throw AppError(failure);
+    co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
+}
+
+QCoro::Task<> MemorySecureStore::write(QString key, QString value)
+{
+    if (!failure.isEmpty())
+        throw AppError(failure);
+    entries.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<> MemorySecureStore::remove(QString key)
+{
+    if (!failure.isEmpty())
+        throw AppError(failure);
+    entries.remove(key);
+    co_return;
+}
+
+std::optional<QVariant> MemoryPreferencesStore::value(const QString &key) const
+{
+    return values.contains(key) ? std::optional<QVariant>(values.value(key)) : std::nullopt;
+}
+
+bool MemoryUrlOpener::canOpen(const QUrl &url) const
+{
+    return accepts && url.isValid();
+}
+
+QCoro::Task<bool> MemoryUrlOpener::open(QUrl url)
+{
+    opened.append(url);
+    co_return accepts;
+}
+
+MemoryPlatform MemoryPlatform::install()
+{
+    auto secureStore = std::make_unique<MemorySecureStore>();
+    auto preferences = std::make_unique<MemoryPreferencesStore>();
+    auto urlOpener = std::make_unique<MemoryUrlOpener>();
+    auto packageInfo = std::make_unique<FixedPackageInfo>();
+    MemoryPlatform platform{secureStore.get(), preferences.get(), urlOpener.get(), packageInfo.get()};
+    Platform::registerSecureStore(std::move(secureStore));
+    Platform::registerPreferences(std::move(preferences));
+    Platform::registerUrlOpener(std::move(urlOpener));
+    Platform::registerPackageInfo(std::move(packageInfo));
+    return platform;
+}

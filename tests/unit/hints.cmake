@@ -1,0 +1,1 @@
+corvasse_add_test(tst_hint_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hint_rules.cpp LABELS unit)

@@ -1,0 +1,1 @@
+corvasse_add_test(tst_login_data SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_login_data.cpp LABELS unit)
