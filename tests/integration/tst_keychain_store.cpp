@@ -44,12 +44,8 @@ private Q_SLOTS:
 
     void noSecretServiceIsAFailureNotAnEmptyStore()
     {
-        // Point the store at a bus that does not exist: the session's keyring is unreachable.
-        const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvasse-bus");
-        KeychainSecureStore unreachable(QStringLiteral("Corvasse-test-unreachable"));
-        const QString failure = failureOf(unreachable.read(QStringLiteral("teacher_data")));
-        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+        // Run without a session bus (see keychain.cmake): the keyring cannot be reached.
+        const QString failure = failureOf(LoginData::read());
         QVERIFY2(failure.startsWith(QStringLiteral("Secure store: cannot read teacher_data: ")), qPrintable(failure));
     }
 };

@@ -1,6 +1,8 @@
 #include "test_util.h"
 
 #include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 QString artifactPath(const QString &fileName)
 {
@@ -9,4 +11,23 @@ QString artifactPath(const QString &fileName)
         dir = QStringLiteral(CORVASSE_BINARY_DIR "/artifacts");
     QDir().mkpath(dir);
     return dir + u'/' + fileName;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
+{
+    return window ? findItem(window->contentItem(), objectName) : nullptr;
 }

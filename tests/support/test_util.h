@@ -56,5 +56,12 @@ QString failureOf(QCoro::Task<T> task, int timeoutMs = 30000)
     return {};
 }
 
+class QQuickItem;
+class QQuickWindow;
+// The first visible-or-not item named `objectName` in the window's item tree (depth first). Items
+// made by a Repeater or Loader are found too, which QObject::findChild misses.
+QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
+QQuickItem *findItem(QQuickItem *root, const QString &objectName);
+
 // Where tests write screenshots and other artefacts (created on demand).
 QString artifactPath(const QString &fileName);

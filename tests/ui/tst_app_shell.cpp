@@ -33,7 +33,7 @@ class TestAppShell : public QObject
 
     QQuickItem *item(const char *name) const
     {
-        return window()->contentItem()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return findItem(window(), QString::fromLatin1(name));
     }
 
     void start(StartupOptions options = {})
