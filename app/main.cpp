@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "common/app_data.h"
+#include "common/config_util.h"
 #include "component/messages.h"
 #include "core/console.h"
 #include "core/errors.h"
@@ -76,6 +77,7 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     detach(showWindow(), QStringLiteral("Showing the window"));
 
     // 7. The remote configuration is fetched alongside the first screens; nothing waits for it.
+    detach(ConfigUtil::initialize(), QStringLiteral("Fetching the remote configuration"));
 
     // 8. The root with the launch screen.
     installTranslations();

@@ -21,9 +21,8 @@ Rectangle {
             height: 100
         }
         Item { width: 1; height: 24 }
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: true
         }
         Item { width: 1; height: 16 }
         Text {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonValue>
+
+#include <QCoro/QCoroTask>
+
+// Remote configuration endpoints. Each prints a failure (with the operation's name) on the
+// console and raises it again.
+class ConfigApi
+{
+public:
+    // GET /admin/config/config/encr: {server_key}. The answer is kept for an hour in the response
+    // cache under "config_encr"; a cached answer is returned without a request.
+    static QCoro::Task<QJsonValue> configEncr();
+    // GET /admin/config/config/proto: {oss_url, ws_url, ws_port}.
+    static QCoro::Task<QJsonValue> configProto();
+};

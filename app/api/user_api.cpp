@@ -1,0 +1,20 @@
+#include "user_api.h"
+
+#include "api/required_fields.h"
+#include "common/http_util.h"
+
+QCoro::Task<QJsonValue> UserApi::userInfo()
+{
+    co_return co_await HttpUtil::get(QStringLiteral("/jwt/valid_user"));
+}
+
+QCoro::Task<QJsonValue> UserApi::captcha()
+{
+    co_return co_await HttpUtil::post(QStringLiteral("/base/captcha"));
+}
+
+QCoro::Task<QJsonValue> UserApi::login(QJsonObject params)
+{
+    requireFields(params, {"password", "captcha", "captchaId"});
+    co_return co_await HttpUtil::post(QStringLiteral("/base/teacher/login"), params);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QJsonObject>
+
+#include <QCoro/QCoroTask>
+
+class VersionApi
+{
+public:
+    // GET /admin/config/version?app=teacher: {app_version, app_url_mac}. A payload that is not an
+    // object fails. Failures pass on as they come.
+    static QCoro::Task<QJsonObject> checkVersion();
+};

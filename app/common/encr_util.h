@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// Deciphers question texts: Base64(IV (16 bytes) || AES-256-CBC with PKCS#7 padding), UTF-8
+// plain bytes. The key is K1 (a setting) XOR K2 (handed out by the server's question-key
+// endpoint and kept for seven days: the text under `cachedK2` in the secure store, valid until the
+// epoch milliseconds under `k2CacheExpirationTimestamp` in the preferences). The key exists only
+// during one call. A process-wide helper without state, hence only static members.
+class EncryptionUtil
+{
+public:
+    static constexpr auto cachedK2Key = "cachedK2";
+    static constexpr auto expiryKey = "k2CacheExpirationTimestamp";
+    static constexpr qint64 k2LifetimeMs = 604'800'000;
+
+    // The plain text of `text`. Fails with the cause: K2 not to be had, bad Base64, a key half that
+    // is not 32 bytes, a cipher text shorter than 16 bytes, or the cipher's own error.
+    static QCoro::Task<QString> decryptAES256(QString text);
+
+    // The kept K2 while valid, else a fresh one from the server (then kept).
+    static QCoro::Task<QString> getK2();
+    // The kept K2 when both it and its expiry are stored and the expiry is not before now.
+    static QCoro::Task<std::optional<QString>> getCachedK2();
+    // Keeps `k2` for seven days from now.
+    static QCoro::Task<> cacheK2(QString k2);
+    // `server_key` of the question-key endpoint.
+    static QCoro::Task<QString> fetchK2FromServer();
+    // The AES key: K1 XOR `k2`, both decoded from Base64.
+    static QByteArray combineKey(const QString &k2);
+    // Byte-wise XOR of two sequences of the same length (`xor` is a C++ keyword).
+    static QByteArray xorBytes(const QByteArray &a, const QByteArray &b);
+};

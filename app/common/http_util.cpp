@@ -1,0 +1,251 @@
+#include "http_util.h"
+
+#include "common/app_data.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/navigator.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "ex/ex_hint.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <memory>
+
+namespace {
+const QString expiredLoginText = QStringLiteral("登录已失效，需重新登录");
+constexpr int codeOk = 0;
+constexpr int codeLoginExpired = 10;
+constexpr qint64 expiredLoginPauseMs = 1000;
+
+std::chrono::milliseconds &requestTimeout()
+{
+    static std::chrono::milliseconds timeout = HttpUtil::defaultTimeout;
+    return timeout;
+}
+
+bool isInteger(const QJsonValue &value, int number)
+{
+    return value.isDouble() && value.toDouble() == number;
+}
+
+// A JSON value as plain text: texts as they are, integers in decimal, anything else as JSON.
+QString plainText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (number == double(qint64(number)))
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+// key=value pairs, each part percent-encoded (so '+' and '&' inside a value survive).
+QString encodeQuery(const QJsonObject &params)
+{
+    QStringList pairs;
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        QByteArray pair = QUrl::toPercentEncoding(it.key());
+        pair += '=';
+        pair += QUrl::toPercentEncoding(it.value().isNull() ? QString() : plainText(it.value()));
+        pairs.append(QString::fromLatin1(pair));
+    }
+    return pairs.join(u'&');
+}
+
+// The body as the request log shows it: the member `password` masked.
+QString loggedBody(QJsonObject body)
+{
+    if (body.contains(QStringLiteral("password")))
+        body.insert(QStringLiteral("password"), QStringLiteral("******"));
+    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+// What a refusal shows: its `msg` as text; a code of its own when the server sent none.
+QString refusalText(const QJsonObject &envelope)
+{
+    const QJsonValue msg = envelope.value(QStringLiteral("msg"));
+    if (!msg.isUndefined() && !msg.isNull() && !plainText(msg).isEmpty())
+        return plainText(msg);
+    const QJsonValue code = envelope.value(QStringLiteral("code"));
+    if (code.isUndefined())
+        return QStringLiteral("请求失败");
+    return QStringLiteral("请求失败（错误码 %1）").arg(plainText(code));
+}
+
+// The extra CA certificates of the settings' CA file, read again only when the setting changes.
+QList<QSslCertificate> extraCaCertificates()
+{
+    static QString loadedFile;
+    static QList<QSslCertificate> certificates;
+    const QString file = Settings::current().caFile;
+    if (file != loadedFile) {
+        loadedFile = file;
+        certificates = file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file);
+        if (!file.isEmpty() && certificates.isEmpty())
+            Console::print(QStringLiteral("The CA file holds no PEM certificate: ") + file);
+    }
+    return certificates;
+}
+
+QUrl requestUrl(const QString &path, const QString &query)
+{
+    QUrl url = Settings::current().serverUrl;
+    QString basePath = url.path();
+    while (basePath.endsWith(u'/'))
+        basePath.chop(1);
+    url.setPath(basePath + (path.startsWith(u'/') ? path : u'/' + path));
+    url.setQuery(query.isEmpty() ? QString() : query);
+    return url;
+}
+
+struct LaterDeleter
+{
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+// Prints the error log line and fails with `message`.
+[[noreturn]] void transportFailure(const QVariant &status, const QString &message)
+{
+    const QString statusText = status.isValid() ? QString::number(status.toInt()) : QStringLiteral("null");
+    Console::print(QStringLiteral("Error [") + statusText + QStringLiteral("] => MESSAGE: ") + message);
+    throw AppError(message);
+}
+} // namespace
+
+void HttpUtil::setTimeout(std::chrono::milliseconds timeout)
+{
+    requestTimeout() = timeout;
+}
+
+QNetworkAccessManager &HttpUtil::client()
+{
+    // Created on first use; lives as long as the application object.
+    static QNetworkAccessManager *manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+QCoro::Task<QMap<QString, QString>> HttpUtil::header()
+{
+    const LoginData record = co_await LoginData::read();
+    co_return QMap<QString, QString>{{QStringLiteral("X-Token"), record.token}};
+}
+
+QCoro::Task<QJsonValue> HttpUtil::get(QString path, std::optional<QJsonObject> params)
+{
+    const QString query = params ? encodeQuery(*params) : QString();
+    co_return co_await send("GET", std::move(path), query, {}, QStringLiteral("null"));
+}
+
+QCoro::Task<QJsonValue> HttpUtil::post(QString path, std::optional<QJsonObject> params)
+{
+    QByteArray body;
+    QString logData = QStringLiteral("null");
+    if (params) {
+        body = QJsonDocument(*params).toJson(QJsonDocument::Compact);
+        logData = loggedBody(*params);
+    }
+    co_return co_await send("POST", std::move(path), {}, body, logData);
+}
+
+QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString query,
+                                       QByteArray body, QString logData)
+{
+    const QMap<QString, QString> headers = co_await header();
+    Console::print(QStringLiteral("Request [") + QString::fromLatin1(method) + QStringLiteral("] => PATH: ")
+                   + path + QStringLiteral(", DATA: ") + logData);
+
+    const QUrl url = requestUrl(path, query);
+    if (!Settings::current().serverUrl.isValid() || url.isRelative())
+        transportFailure({}, QStringLiteral("The server address is not set"));
+
+    QNetworkRequest request(url);
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        // A null value would leave the header out; an empty token is still sent.
+        QByteArray value = it.value().toUtf8();
+        if (value.isNull())
+            value = QByteArray("");
+        request.setRawHeader(it.key().toUtf8(), value);
+    }
+    // The transfer time-out also covers connecting: it runs from the start of the request until
+    // the first byte, and again between bytes.
+    request.setTransferTimeout(int(requestTimeout().count()));
+    if (const QList<QSslCertificate> extra = extraCaCertificates(); !extra.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extra);
+        request.setSslConfiguration(ssl);
+    }
+
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply;
+    if (method == "POST") {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        reply.reset(client().post(request, body));
+    } else {
+        reply.reset(client().get(request));
+    }
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        transportFailure(status, QStringLiteral("No answer within %1 ms").arg(requestTimeout().count()));
+    if (reply->error() != QNetworkReply::NoError)
+        transportFailure(status, reply->errorString());
+    if (const int code = status.toInt(); code < 200 || code > 299)
+        transportFailure(status, QStringLiteral("HTTP status ") + QString::number(code));
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw AppError(QStringLiteral("The server's answer is not JSON: ") + parseError.errorString());
+    co_return co_await verify(document.isObject() ? QJsonValue(document.object())
+                                                  : QJsonValue(document.array()));
+}
+
+QCoro::Task<QJsonValue> HttpUtil::verify(QJsonValue body)
+{
+    if (!body.isObject())
+        throw AppError(QStringLiteral("The server's answer is not a JSON object"));
+    const QJsonObject envelope = body.toObject();
+    const QJsonValue code = envelope.value(QStringLiteral("code"));
+
+    if (isInteger(code, codeLoginExpired)) {
+        ExHint::toHint(expiredLoginText);
+        detach(LoginData::clear(), QStringLiteral("Clearing the login data"));
+        co_await Clock::instance().delay(expiredLoginPauseMs);
+        // Pushed over the current screens, which stay beneath it.
+        Navigator::instance().push(Route::page(QStringLiteral("LoginPage")));
+        throw AppError(expiredLoginText);
+    }
+    if (isInteger(code, codeOk)) {
+        const QJsonValue data = envelope.value(QStringLiteral("data"));
+        co_return data.isUndefined() ? QJsonValue(QJsonValue::Null) : data;
+    }
+
+    const QString message = refusalText(envelope);
+    ExHint::toHint(message);
+    throw AppError(message);
+}

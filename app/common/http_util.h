@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The one gateway to the server's HTTP API. Every request carries the stored login token as
+// X-Token, is logged on the console, and has its answer unwrapped from the envelope
+// {"code", "msg", "data"}: the caller receives `data`, a refusal shows the server's message as a
+// hint, and an expired login sends the teacher back to the login screen. Paths are relative to the
+// server base address of the settings.
+class HttpUtil
+{
+public:
+    // {"X-Token": the stored token, or "" when nothing valid is stored}. Reads the stored login
+    // record, hence asynchronous.
+    static QCoro::Task<QMap<QString, QString>> header();
+    // GET `path` with `params` as query parameters; the envelope's `data`.
+    static QCoro::Task<QJsonValue> get(QString path, std::optional<QJsonObject> params = std::nullopt);
+    // POST `path` with `params` as the JSON body (an empty body without them); the envelope's `data`.
+    static QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonObject> params = std::nullopt);
+    // Unwraps a decoded answer body: `data` for code 0, else a failure (see the .cpp).
+    static QCoro::Task<QJsonValue> verify(QJsonValue body);
+
+    // Connect and receive time-out of every request (40 s). Tests shorten it to meet a slow server.
+    static constexpr std::chrono::milliseconds defaultTimeout{40000};
+    static void setTimeout(std::chrono::milliseconds timeout);
+
+private:
+    static QNetworkAccessManager &client();
+    static QCoro::Task<QJsonValue> send(QByteArray method, QString path, QString query,
+                                        QByteArray body, QString logData);
+};

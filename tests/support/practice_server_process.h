@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+// The built practice-server executable, started on a free loopback port (--port 0) with the
+// given options. Its first standard-output line is the base address; every request it answers
+// adds a line "practice-server: METHOD /path -> outcome" to requestLog().
+class PracticeServerProcess
+{
+public:
+    PracticeServerProcess() = default;
+    ~PracticeServerProcess();
+    PracticeServerProcess(const PracticeServerProcess &) = delete;
+    PracticeServerProcess &operator=(const PracticeServerProcess &) = delete;
+
+    // Starts the server and waits (real time) for its address; false with errorString() on failure.
+    bool start(const QStringList &options = {});
+    void stop();
+
+    QUrl baseUrl() const { return m_baseUrl; }
+    QString errorString() const { return m_error; }
+
+    // The request lines so far, read from the server's standard error.
+    QStringList requestLog();
+    // How many requests of `method` to `path` the server has answered.
+    int requests(const QString &method, const QString &path);
+
+    // POST /__control/<what> with `body` (the server runs with --test-control); the answer's
+    // envelope, or an empty object when there was none.
+    QJsonObject control(const QString &what, const QJsonObject &body = {});
+
+    static QString executable();
+
+private:
+    QProcess m_process;
+    QUrl m_baseUrl;
+    QString m_error;
+    QByteArray m_stderr;
+};
