@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QJsonValue>
-
 #include <QCoro/QCoroTask>
+#include <QJsonValue>
 
 // Remote configuration endpoints. Each prints a failure (with the operation's name) on the
 // console and raises it again.

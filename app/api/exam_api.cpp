@@ -61,8 +61,8 @@ QCoro::Task<QJsonValue> ExamApi::pullExam()
 QCoro::Task<QJsonValue> ExamApi::examUnits(QJsonObject params)
 {
     try {
-        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/units"),
-                                         queryOf(params, {"student_id", "exam_id"}));
+        const QJsonObject query = queryOf(params, { "student_id", "exam_id" });
+        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/units"), query);
     } catch (const std::exception &error) {
         printFailure("examUnits", error);
         throw;
@@ -72,8 +72,8 @@ QCoro::Task<QJsonValue> ExamApi::examUnits(QJsonObject params)
 QCoro::Task<QJsonValue> ExamApi::examQuestions(QJsonObject params)
 {
     try {
-        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/questions"),
-                                         queryOf(params, {"student_id", "exam_id", "unit_id"}));
+        const QJsonObject query = queryOf(params, { "student_id", "exam_id", "unit_id" });
+        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/questions"), query);
     } catch (const std::exception &error) {
         printFailure("examQuestions", error);
         throw;
@@ -83,7 +83,7 @@ QCoro::Task<QJsonValue> ExamApi::examQuestions(QJsonObject params)
 QCoro::Task<QJsonValue> ExamApi::completeUnit(QJsonObject params)
 {
     try {
-        requireFields(params, {"unit_id"});
+        requireFields(params, { "unit_id" });
         co_return co_await HttpUtil::post(QStringLiteral("/teacher/unit/complete"), params);
     } catch (const std::exception &error) {
         printFailure("completeUnit", error);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
-#include <QCoro/QCoroTask>
 
 // Exam and practice-unit endpoints. Each prints a failure (with the operation's name) on the
 // console and raises it again.

@@ -15,6 +15,6 @@ QCoro::Task<QJsonValue> UserApi::captcha()
 
 QCoro::Task<QJsonValue> UserApi::login(QJsonObject params)
 {
-    requireFields(params, {"password", "captcha", "captchaId"});
+    requireFields(params, { "password", "captcha", "captchaId" });
     co_return co_await HttpUtil::post(QStringLiteral("/base/teacher/login"), params);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
-
-#include <QCoro/QCoroTask>
 
 // Sign-in endpoints. Failures pass on as they come; nothing of their own is printed.
 class UserApi

@@ -5,8 +5,9 @@
 
 QCoro::Task<QJsonObject> VersionApi::checkVersion()
 {
-    const QJsonValue data = co_await HttpUtil::get(QStringLiteral("/admin/config/version"),
-                                                   QJsonObject{{QStringLiteral("app"), QStringLiteral("teacher")}});
+    QJsonObject query;
+    query.insert(QStringLiteral("app"), QStringLiteral("teacher"));
+    const QJsonValue data = co_await HttpUtil::get(QStringLiteral("/admin/config/version"), query);
     if (!data.isObject())
         throw AppError(QStringLiteral("The version answer is not an object"));
     co_return data.toObject();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
-
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 
 class VersionApi
 {

@@ -50,15 +50,16 @@ std::optional<QDateTime> dateMember(const QJsonObject &map, const QString &name)
 // The stored text with the token's value replaced by asterisks, fit for the console.
 QString masked(const QString &text)
 {
-    static const QRegularExpression token(QStringLiteral(R"(("token"\s*:\s*")((?:[^"\\]|\\.)*)("))"));
-    QString result = text;
-    auto match = token.match(result);
-    while (match.hasMatch()) {
-        const QString stars = match.capturedLength(2) > 0 ? QStringLiteral("****") : QString();
-        result.replace(match.capturedStart(2), match.capturedLength(2), stars);
-        match = token.match(result, match.capturedStart(2) + stars.size() + 1);
+    static const QRegularExpression token(QStringLiteral(R"re("token"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch &match : token.globalMatch(text)) {
+        result += QStringView(text).mid(copied, match.capturedStart(1) - copied);
+        if (match.capturedLength(1) > 0)
+            result += QStringLiteral("****");
+        copied = match.capturedEnd(1);
     }
-    return result;
+    return result + QStringView(text).mid(copied);
 }
 
 LoginData decode(const QString &text)

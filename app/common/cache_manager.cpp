@@ -20,7 +20,7 @@ QHash<QString, CacheItem> &cache()
 
 void CacheManager::set(const QString &key, const QJsonValue &value)
 {
-    cache().insert(key, CacheItem{value, Clock::instance().nowUs()});
+    cache().insert(key, CacheItem { value, Clock::instance().nowUs() });
 }
 
 QJsonValue CacheManager::get(const QString &key)

@@ -37,13 +37,22 @@ QString typeName(const QJsonValue &value)
 }
 } // namespace
 
-QString ConfigUtil::ossUrl() { return holders().ossUrl; }
-QString ConfigUtil::wsUrl() { return holders().wsUrl; }
-QString ConfigUtil::wsPort() { return holders().wsPort; }
+QString ConfigUtil::ossUrl()
+{
+    return holders().ossUrl;
+}
+QString ConfigUtil::wsUrl()
+{
+    return holders().wsUrl;
+}
+QString ConfigUtil::wsPort()
+{
+    return holders().wsPort;
+}
 
 void ConfigUtil::setValues(const QString &ossUrl, const QString &wsUrl, const QString &wsPort)
 {
-    holders() = Holders{ossUrl, wsUrl, wsPort};
+    holders() = Holders { ossUrl, wsUrl, wsPort };
 }
 
 QCoro::Task<> ConfigUtil::initialize()
@@ -53,7 +62,8 @@ QCoro::Task<> ConfigUtil::initialize()
         if (data.isNull())
             co_return;
         if (!data.isObject())
-            throw AppError(QStringLiteral("the configuration is ") + typeName(data) + QStringLiteral(", not an object"));
+            throw AppError(QStringLiteral("the configuration is ") + typeName(data)
+                           + QStringLiteral(", not an object"));
         const QJsonObject config = data.toObject();
         struct Member
         {
@@ -62,9 +72,9 @@ QCoro::Task<> ConfigUtil::initialize()
             QString Holders::*holder;
         };
         // In this order; a failure stops the remaining members.
-        for (const Member &member : {Member{"oss_url", "ossUrl", &Holders::ossUrl},
-                                     Member{"ws_url", "ws_url", &Holders::wsUrl},
-                                     Member{"ws_port", "ws_port", &Holders::wsPort}}) {
+        for (const Member &member : { Member { "oss_url", "ossUrl", &Holders::ossUrl },
+                                      Member { "ws_url", "ws_url", &Holders::wsUrl },
+                                      Member { "ws_port", "ws_port", &Holders::wsPort } }) {
             const QJsonValue value = config.value(QLatin1String(member.key));
             if (value.isUndefined() || value.isNull())
                 continue;
@@ -76,6 +86,7 @@ QCoro::Task<> ConfigUtil::initialize()
                            + QStringLiteral(" from server: ") + value.toString());
         }
     } catch (const std::exception &error) {
-        Console::print(QStringLiteral("Failed to fetch ossUrl from server: ") + describeError(error));
+        Console::print(QStringLiteral("Failed to fetch ossUrl from server: ")
+                       + describeError(error));
     }
 }

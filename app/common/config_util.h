@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <QCoro/QCoroTask>
+#include <QString>
 
 // The remote configuration, fetched once at start-up: the dialogue channel's address (scheme and
 // host) and port, and the object storage address. Until it arrives each holder is empty.
@@ -10,7 +9,7 @@ class ConfigUtil
 {
 public:
     static QString ossUrl();
-    static QString wsUrl();  // e.g. "wss://host", the part of the channel address before ":port"
+    static QString wsUrl(); // e.g. "wss://host", the part of the channel address before ":port"
     static QString wsPort(); // e.g. "8081"
 
     // Fetches the configuration and stores each member that is present and not null. Never fails:

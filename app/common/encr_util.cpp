@@ -8,11 +8,9 @@
 #include "core/settings.h"
 
 #include <QJsonObject>
-
+#include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -22,7 +20,8 @@ constexpr int keySize = 32;
 // Strict Base64: any character outside the alphabet, bad padding or a bad length fails.
 QByteArray decodeBase64(const QString &text)
 {
-    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result
+        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     switch (result.decodingStatus) {
     case QByteArray::Base64DecodingStatus::Ok:
         return result.decoded;
@@ -108,8 +107,10 @@ QCoro::Task<QString> EncryptionUtil::getK2()
 
 QCoro::Task<std::optional<QString>> EncryptionUtil::getCachedK2()
 {
-    const std::optional<QString> k2 = co_await Platform::secureStore().read(QString::fromLatin1(cachedK2Key));
-    const std::optional<QVariant> expiry = Platform::preferences().value(QString::fromLatin1(expiryKey));
+    const std::optional<QString> k2
+        = co_await Platform::secureStore().read(QString::fromLatin1(cachedK2Key));
+    const std::optional<QVariant> expiry
+        = Platform::preferences().value(QString::fromLatin1(expiryKey));
     if (!k2 || !expiry)
         co_return std::nullopt;
     bool isNumber = false;

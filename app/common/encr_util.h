@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-
 #include <QCoro/QCoroTask>
-
+#include <QString>
 #include <optional>
 
 // Deciphers question texts: Base64(IV (16 bytes) || AES-256-CBC with PKCS#7 padding), UTF-8

@@ -10,6 +10,7 @@
 #include "ex/ex_hint.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -17,9 +18,6 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-
-#include <QCoro/QCoroNetworkReply>
-
 #include <memory>
 
 namespace {
@@ -98,13 +96,16 @@ QString refusalText(const QJsonObject &envelope)
 }
 
 // The extra CA certificates of the settings' CA file, read again only when the setting changes.
-QList<QSslCertificate> extraCaCertificates()
+// Kept connections were verified against the former CAs (the client reuses a connection to the
+// same host whatever the request's TLS settings), so a change drops them.
+QList<QSslCertificate> extraCaCertificates(QNetworkAccessManager &client)
 {
     static QString loadedFile;
     static QList<QSslCertificate> certificates;
     const QString file = Settings::current().caFile;
     if (file != loadedFile) {
         loadedFile = file;
+        client.clearConnectionCache();
         certificates = file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file);
         if (!file.isEmpty() && certificates.isEmpty())
             Console::print(QStringLiteral("The CA file holds no PEM certificate: ") + file);
@@ -131,8 +132,10 @@ struct LaterDeleter
 // Prints the error log line and fails with `message`.
 [[noreturn]] void transportFailure(const QVariant &status, const QString &message)
 {
-    const QString statusText = status.isValid() ? QString::number(status.toInt()) : QStringLiteral("null");
-    Console::print(QStringLiteral("Error [") + statusText + QStringLiteral("] => MESSAGE: ") + message);
+    const QString statusText
+        = status.isValid() ? QString::number(status.toInt()) : QStringLiteral("null");
+    Console::print(QStringLiteral("Error [") + statusText + QStringLiteral("] => MESSAGE: ")
+                   + message);
     throw AppError(message);
 }
 } // namespace
@@ -152,7 +155,7 @@ QNetworkAccessManager &HttpUtil::client()
 QCoro::Task<QMap<QString, QString>> HttpUtil::header()
 {
     const LoginData record = co_await LoginData::read();
-    co_return QMap<QString, QString>{{QStringLiteral("X-Token"), record.token}};
+    co_return QMap<QString, QString> { { QStringLiteral("X-Token"), record.token } };
 }
 
 QCoro::Task<QJsonValue> HttpUtil::get(QString path, std::optional<QJsonObject> params)
@@ -176,8 +179,8 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
                                        QByteArray body, QString logData)
 {
     const QMap<QString, QString> headers = co_await header();
-    Console::print(QStringLiteral("Request [") + QString::fromLatin1(method) + QStringLiteral("] => PATH: ")
-                   + path + QStringLiteral(", DATA: ") + logData);
+    Console::print(QStringLiteral("Request [") + QString::fromLatin1(method)
+                   + QStringLiteral("] => PATH: ") + path + QStringLiteral(", DATA: ") + logData);
 
     const QUrl url = requestUrl(path, query);
     if (!Settings::current().serverUrl.isValid() || url.isRelative())
@@ -194,7 +197,7 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
     // The transfer time-out also covers connecting: it runs from the start of the request until
     // the first byte, and again between bytes.
     request.setTransferTimeout(int(requestTimeout().count()));
-    if (const QList<QSslCertificate> extra = extraCaCertificates(); !extra.isEmpty()) {
+    if (const QList<QSslCertificate> extra = extraCaCertificates(client()); !extra.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(extra);
         request.setSslConfiguration(ssl);
@@ -202,7 +205,8 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
 
     std::unique_ptr<QNetworkReply, LaterDeleter> reply;
     if (method == "POST") {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
         reply.reset(client().post(request, body));
     } else {
         reply.reset(client().get(request));
@@ -211,7 +215,8 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        transportFailure(status, QStringLiteral("No answer within %1 ms").arg(requestTimeout().count()));
+        transportFailure(status,
+                         QStringLiteral("No answer within %1 ms").arg(requestTimeout().count()));
     if (reply->error() != QNetworkReply::NoError)
         transportFailure(status, reply->errorString());
     if (const int code = status.toInt(); code < 200 || code > 299)
@@ -220,9 +225,15 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw AppError(QStringLiteral("The server's answer is not JSON: ") + parseError.errorString());
-    co_return co_await verify(document.isObject() ? QJsonValue(document.object())
-                                                  : QJsonValue(document.array()));
+        throw AppError(QStringLiteral("The server's answer is not JSON: ")
+                       + parseError.errorString());
+    // (Kept out of the co_await expression: g++ 12 destroys temporaries of a ?: there twice.)
+    QJsonValue decoded;
+    if (document.isObject())
+        decoded = document.object();
+    else
+        decoded = document.array();
+    co_return co_await verify(decoded);
 }
 
 QCoro::Task<QJsonValue> HttpUtil::verify(QJsonValue body)

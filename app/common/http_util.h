@@ -1,12 +1,10 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
-
-#include <QCoro/QCoroTask>
-
 #include <chrono>
 #include <optional>
 
@@ -24,14 +22,17 @@ public:
     // record, hence asynchronous.
     static QCoro::Task<QMap<QString, QString>> header();
     // GET `path` with `params` as query parameters; the envelope's `data`.
-    static QCoro::Task<QJsonValue> get(QString path, std::optional<QJsonObject> params = std::nullopt);
-    // POST `path` with `params` as the JSON body (an empty body without them); the envelope's `data`.
-    static QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonObject> params = std::nullopt);
+    static QCoro::Task<QJsonValue> get(QString path,
+                                       std::optional<QJsonObject> params = std::nullopt);
+    // POST `path` with `params` as the JSON body (an empty body without them); the envelope's
+    // `data`.
+    static QCoro::Task<QJsonValue> post(QString path,
+                                        std::optional<QJsonObject> params = std::nullopt);
     // Unwraps a decoded answer body: `data` for code 0, else a failure (see the .cpp).
     static QCoro::Task<QJsonValue> verify(QJsonValue body);
 
     // Connect and receive time-out of every request (40 s). Tests shorten it to meet a slow server.
-    static constexpr std::chrono::milliseconds defaultTimeout{40000};
+    static constexpr std::chrono::milliseconds defaultTimeout { 40000 };
     static void setTimeout(std::chrono::milliseconds timeout);
 
 private:

@@ -6,7 +6,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
 #include <memory>
 
 PracticeServerProcess::~PracticeServerProcess()
@@ -30,14 +29,15 @@ bool PracticeServerProcess::start(const QStringList &options)
         return false;
     }
     m_process.setProgram(executable());
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + options);
+    m_process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + options);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();
         return false;
     }
     QDeadlineTimer deadline(15000);
-    while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
+    while (!m_process.canReadLine() && m_process.state() == QProcess::Running
+           && !deadline.hasExpired())
         m_process.waitForReadyRead(100);
     if (!m_process.canReadLine()) {
         m_process.waitForFinished(1000);
@@ -70,7 +70,8 @@ QStringList PracticeServerProcess::requestLog()
 
 int PracticeServerProcess::requests(const QString &method, const QString &path)
 {
-    const QString prefix = QStringLiteral("practice-server: ") + method + u' ' + path + QStringLiteral(" -> ");
+    const QString prefix
+        = QStringLiteral("practice-server: ") + method + u' ' + path + QStringLiteral(" -> ");
     int count = 0;
     for (const QString &line : requestLog())
         count += line.startsWith(prefix) ? 1 : 0;
@@ -85,7 +86,8 @@ QJsonObject PracticeServerProcess::control(const QString &what, const QJsonObjec
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(10000);
-    std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    std::unique_ptr<QNetworkReply> reply(
+        network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     while (!reply->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return QJsonDocument::fromJson(reply->readAll()).object();

@@ -1,0 +1,72 @@
+#pragma once
+
+// Helpers shared by the server-access tests: a task watched while it runs, and signing in to the
+// practice server through the endpoints.
+
+#include "api/user_api.h"
+#include "common/app_data.h"
+#include "core/errors.h"
+#include "test_util.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <memory>
+#include <optional>
+
+// Starts `task` without waiting, so a test can look at what happens while it runs.
+template<typename T> class Started
+{
+public:
+    explicit Started(QCoro::Task<T> task) : m_state(std::make_shared<State>())
+    {
+        [](QCoro::Task<T> inner, std::shared_ptr<State> state) -> QCoro::Task<> {
+            try {
+                state->value = co_await std::move(inner);
+            } catch (const std::exception &error) {
+                state->failure = describeError(error);
+            }
+            state->done = true;
+        }(std::move(task), m_state);
+    }
+
+    bool done() const { return m_state->done; }
+    // The failure's text; a null QString while running or after a success.
+    QString failure() const { return m_state->failure; }
+    const std::optional<T> &value() const { return m_state->value; }
+
+private:
+    struct State
+    {
+        bool done = false;
+        QString failure;
+        std::optional<T> value;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// The practice server's captcha answer (it runs with --captcha-answer) and a class password of
+// its sample data.
+inline const QString captchaAnswer = QStringLiteral("ABCD");
+inline const QString classPassword = QStringLiteral("kaoshi101");
+
+// Signs in through the endpoints and stores the record as the login screen does; the token.
+inline QString signIn()
+{
+    const QJsonObject captcha = runTask(UserApi::captcha()).toObject();
+    const QJsonObject answer
+        = runTask(UserApi::login(QJsonObject {
+                      { QStringLiteral("password"), classPassword },
+                      { QStringLiteral("captcha"), captchaAnswer },
+                      { QStringLiteral("captchaId"), captcha.value(QStringLiteral("captchaId")) },
+                  }))
+              .toObject();
+    const QString token = answer.value(QStringLiteral("token")).toString();
+    const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
+    runTask(LoginData::easySave([&](LoginData &record) {
+        record.token = token;
+        record.user = user.value(QStringLiteral("userName")).toString();
+        record.examCode = user.value(QStringLiteral("examCode")).toString();
+        record.id = user.value(QStringLiteral("email")).toString().toLongLong();
+    }));
+    return token;
+}

@@ -1,0 +1,316 @@
+// EncryptionUtil: question texts enciphered by the practice server, the table of failures, the
+// seven-day life of the kept key half on the virtual clock, and decryptions started together.
+
+#include "api/exam_api.h"
+#include "common/cache_manager.h"
+#include "common/encr_util.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/settings.h"
+#include "memory_platform.h"
+#include "practice_server_process.h"
+#include "server_access_support.h"
+#include "test_util.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+const QString encrPath = QStringLiteral("/admin/config/config/encr");
+const QString fetchLine = QStringLiteral("Fetching K2 from server");
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// Base64(iv || AES-256-CBC(key, iv, plain)), made here independently of the code under test.
+QString encipher(const QByteArray &key, const QByteArray &iv, const QByteArray &plain,
+                 bool padding = true)
+{
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                            EVP_CIPHER_CTX_free);
+    QByteArray out(plain.size() + 32, '\0');
+    auto *bytes = reinterpret_cast<unsigned char *>(out.data());
+    int written = 0;
+    int last = 0;
+    EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
+                       reinterpret_cast<const unsigned char *>(key.constData()),
+                       reinterpret_cast<const unsigned char *>(iv.constData()));
+    EVP_CIPHER_CTX_set_padding(context.get(), padding ? 1 : 0);
+    EVP_EncryptUpdate(context.get(), bytes, &written,
+                      reinterpret_cast<const unsigned char *>(plain.constData()),
+                      int(plain.size()));
+    EVP_EncryptFinal_ex(context.get(), bytes + written, &last);
+    out.truncate(written + last);
+    return QString::fromLatin1(QByteArray(iv + out).toBase64());
+}
+} // namespace
+
+class TestQuestionDecryption : public QObject
+{
+    Q_OBJECT
+
+    MemoryPlatform m_platform;
+    VirtualClock m_clock;
+    PracticeServerProcess m_server;
+    const QByteArray m_k1 = randomBytes(32);
+    const QByteArray m_k2 = randomBytes(32);
+
+    QByteArray aesKey() const
+    {
+        QByteArray key(32, '\0');
+        for (int i = 0; i < 32; ++i)
+            key[i] = char(m_k1[i] ^ m_k2[i]);
+        return key;
+    }
+    QString k2Text() const { return QString::fromLatin1(m_k2.toBase64()); }
+
+    void keepK2(const QString &k2, qint64 expiryMs)
+    {
+        m_platform.secureStore->entries.insert(QStringLiteral("cachedK2"), k2);
+        m_platform.preferences->values.insert(QStringLiteral("k2CacheExpirationTimestamp"),
+                                              expiryMs);
+    }
+    int m_keyRequestsBefore = 0;
+    // Requests for the question key since the test began.
+    int keyRequests()
+    {
+        return m_server.requests(QStringLiteral("GET"), encrPath) - m_keyRequestsBefore;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_platform = MemoryPlatform::install();
+        Clock::install(&m_clock);
+        QVERIFY2(m_server.start({ QStringLiteral("--test-control"),
+                                  QStringLiteral("--captcha-answer"), captchaAnswer,
+                                  QStringLiteral("--k1"), QString::fromLatin1(m_k1.toBase64()),
+                                  QStringLiteral("--k2"), k2Text() }),
+                 qPrintable(m_server.errorString()));
+        Settings settings;
+        settings.serverUrl = m_server.baseUrl();
+        settings.k1 = QString::fromLatin1(m_k1.toBase64());
+        Settings::setCurrent(settings);
+    }
+    void cleanupTestCase() { Clock::install(nullptr); }
+
+    void init()
+    {
+        m_server.control(QStringLiteral("reset"));
+        m_platform.secureStore->entries.clear();
+        m_platform.preferences->values.clear();
+        CacheManager::clear();
+        m_keyRequestsBefore = 0;
+        m_keyRequestsBefore = keyRequests();
+    }
+
+    void questionsFromTheServerDecipher()
+    {
+        signIn();
+        const QJsonObject exam = runTask(ExamApi::pullExam()).toObject();
+        const int examId = exam.value(QStringLiteral("id")).toInt();
+        const int studentId = exam.value(QStringLiteral("students"))
+                                  .toArray()
+                                  .first()
+                                  .toObject()
+                                  .value(QStringLiteral("student_id"))
+                                  .toInt();
+        const QJsonObject units
+            = runTask(ExamApi::examUnits(QJsonObject { { QStringLiteral("student_id"), studentId },
+                                                       { QStringLiteral("exam_id"), examId } }))
+                  .toObject();
+        const int unitId = units.value(QStringLiteral("lists"))
+                               .toArray()
+                               .first()
+                               .toObject()
+                               .value(QStringLiteral("id"))
+                               .toInt();
+        const QJsonArray questions
+            = runTask(
+                  ExamApi::examQuestions(QJsonObject { { QStringLiteral("student_id"), studentId },
+                                                       { QStringLiteral("exam_id"), examId },
+                                                       { QStringLiteral("unit_id"), unitId } }))
+                  .toObject()
+                  .value(QStringLiteral("questions"))
+                  .toArray();
+        QVERIFY(!questions.isEmpty());
+
+        ConsoleCapture console;
+        for (const QJsonValue &item : questions) {
+            const QJsonObject question = item.toObject();
+            QCOMPARE(runTask(EncryptionUtil::decryptAES256(
+                         question.value(QStringLiteral("topic_title_encr")).toString())),
+                     question.value(QStringLiteral("topic_title")).toString());
+            QCOMPARE(runTask(EncryptionUtil::decryptAES256(
+                         question.value(QStringLiteral("topic_answer_encr")).toString())),
+                     question.value(QStringLiteral("topic_answer")).toString());
+        }
+        // Fetched once, then kept for seven days.
+        QCOMPARE(console.lines().count(fetchLine), 1);
+        QCOMPARE(m_platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
+        QCOMPARE(m_platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
+                     .toLongLong(),
+                 m_clock.nowMs() + 604'800'000);
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>(
+            "serverAnswer"); // replaces the question-key envelope; "500" fails it
+        QTest::addColumn<bool>("k2Kept");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // the plain text, or a pattern of the failure
+        QTest::addColumn<bool>("fails");
+
+        const QByteArray iv = randomBytes(16);
+        const QByteArray key = aesKey();
+        auto exact = [](const QString &text) { return QRegularExpression::escape(text); };
+
+        QTest::newRow("Chinese text")
+            << QString() << true
+            << encipher(key, iv, QStringLiteral("请谈谈你对“基层治理”的理解。").toUtf8())
+            << QStringLiteral("请谈谈你对“基层治理”的理解。") << false;
+        QTest::newRow("one block of 32 bytes")
+            << QString() << true << encipher(key, iv, "short") << QStringLiteral("short") << false;
+        QTest::newRow("malformed UTF-8 becomes U+FFFD")
+            << QString() << true
+            << encipher(key, iv,
+                        QByteArray("ab\xff\xfe"
+                                   "c"))
+            << QStringLiteral("ab\uFFFD\uFFFDc") << false;
+        QTest::newRow("K2 from the server") << QString() << false << encipher(key, iv, "fetched")
+                                            << QStringLiteral("fetched") << false;
+
+        QTest::newRow("K2 request fails")
+            << QStringLiteral("500") << false << encipher(key, iv, "x")
+            << exact(QStringLiteral("Error fetching K2: Error transferring "))
+                + QStringLiteral(".*")
+                + exact(QStringLiteral(
+                    "/admin/config/config/encr - server replied: Internal Server Error"))
+            << true;
+        QTest::newRow("answer without server_key")
+            << QStringLiteral(R"({"code":0,"data":{"key":"x"}})") << false << encipher(key, iv, "x")
+            << exact(
+                   QStringLiteral("Error fetching K2: Failed to fetch K2: Invalid response format"))
+            << true;
+        QTest::newRow("server_key of 31 bytes")
+            << QStringLiteral(R"({"code":0,"data":{"server_key":"%1"}})")
+                   .arg(QString::fromLatin1(randomBytes(31).toBase64()))
+            << false << encipher(key, iv, "x")
+            << exact(QStringLiteral("Lists must have the same length for XOR")) << true;
+        QTest::newRow("not Base64")
+            << QString() << true << QStringLiteral("q*==")
+            << exact(QStringLiteral("Invalid Base64 text: illegal character")) << true;
+        QTest::newRow("15 bytes") << QString() << true
+                                  << QString::fromLatin1(randomBytes(15).toBase64())
+                                  << exact(QStringLiteral("Cipher text is too short")) << true;
+        QTest::newRow("16 bytes: IV only")
+            << QString() << true << QString::fromLatin1(iv.toBase64())
+            << exact(QStringLiteral("AES-256-CBC final: error:"))
+                + QStringLiteral(".*wrong final block length")
+            << true;
+        QTest::newRow("not whole blocks")
+            << QString() << true << QString::fromLatin1(QByteArray(iv + randomBytes(20)).toBase64())
+            << exact(QStringLiteral("AES-256-CBC final: error:"))
+                + QStringLiteral(".*wrong final block length")
+            << true;
+        QTest::newRow("bad padding")
+            << QString() << true << encipher(key, iv, QByteArray(16, '\0'), false)
+            << exact(QStringLiteral("AES-256-CBC final: error:")) + QStringLiteral(".*bad decrypt")
+            << true;
+    }
+    void outcomes()
+    {
+        QFETCH(QString, serverAnswer);
+        QFETCH(bool, k2Kept);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(bool, fails);
+
+        if (k2Kept)
+            keepK2(k2Text(), m_clock.nowMs() + 1000);
+        if (serverAnswer == u"500")
+            m_server.control(
+                QStringLiteral("faults"),
+                QJsonObject { { QStringLiteral("fail_paths"), QJsonArray { encrPath } } });
+        else if (!serverAnswer.isEmpty())
+            m_server.control(
+                QStringLiteral("faults"),
+                QJsonObject { { QStringLiteral("malformed_paths"), QJsonArray { encrPath } },
+                              { QStringLiteral("malformed_body"), serverAnswer } });
+        ConsoleCapture console;
+        Started<QString> decryption(EncryptionUtil::decryptAES256(text));
+        QTRY_VERIFY(decryption.done());
+        if (fails) {
+            QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(expected))
+                         .match(decryption.failure())
+                         .hasMatch(),
+                     qPrintable(decryption.failure()));
+        } else {
+            QCOMPARE(decryption.failure(), QString());
+            QCOMPARE(*decryption.value(), expected);
+        }
+        QCOMPARE(console.lines().count(fetchLine), k2Kept ? 0 : 1);
+    }
+
+    void keptK2LastsUntilItsExpiryMillisecond()
+    {
+        const QString text = encipher(aesKey(), randomBytes(16), "kept");
+        keepK2(k2Text(), m_clock.nowMs());
+        ConsoleCapture console;
+        QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QStringLiteral("kept"));
+        QCOMPARE(console.lines(), QStringList());
+
+        m_clock.advanceMs(1);
+        QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QStringLiteral("kept"));
+        QCOMPARE(console.lines().first(), fetchLine);
+        QTRY_COMPARE(keyRequests(), 1);
+        QCOMPARE(m_platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
+                     .toLongLong(),
+                 m_clock.nowMs() + 604'800'000);
+    }
+
+    void aWrongKeptK2IsUsedUntilItExpires()
+    {
+        const QString text = encipher(aesKey(), randomBytes(16), QByteArray(32, 'a'));
+        keepK2(QString::fromLatin1(randomBytes(32).toBase64()), m_clock.nowMs() + 10);
+        Started<QString> wrong(EncryptionUtil::decryptAES256(text));
+        QTRY_VERIFY(wrong.done());
+        // A wrong key mostly breaks the padding; when the padding happens to fit, the text is
+        // garbage.
+        QVERIFY(!wrong.failure().isNull() || *wrong.value() != QString(32, u'a'));
+        QCOMPARE(keyRequests(), 0);
+        m_clock.advanceMs(11);
+        QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QString(32, u'a'));
+    }
+
+    void decryptionsStartedTogetherEachFetchK2()
+    {
+        const QByteArray iv = randomBytes(16);
+        ConsoleCapture console;
+        std::vector<Started<QString>> decryptions;
+        for (int i = 0; i < 3; ++i)
+            decryptions.emplace_back(
+                EncryptionUtil::decryptAES256(encipher(aesKey(), iv, QByteArray::number(i))));
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(decryptions[i].done());
+            QCOMPARE(decryptions[i].failure(), QString());
+            QCOMPARE(*decryptions[i].value(), QString::number(i));
+        }
+        QCOMPARE(console.lines().count(fetchLine), 3);
+        QTRY_COMPARE(keyRequests(), 3);
+        QCOMPARE(m_platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuestionDecryption)
+#include "tst_question_decryption.moc"
