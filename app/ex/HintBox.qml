@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvasse
 
 // The look of a hint: a dark rounded box with a soft shadow, the information sign and the message
@@ -13,25 +12,20 @@ Item {
     width: box.width
     height: box.height
 
-    // The shadow: black at 50 %, 3 down, spread 2, blurred over 10.
-    Rectangle {
-        id: shadowShape
-        x: -2
-        y: 3 - 2
-        width: box.width + 4
-        height: box.height + 4
-        radius: 10
-        color: Qt.rgba(0, 0, 0, 0.5)
-        visible: false
-    }
-    FastBlur {
-        x: shadowShape.x
-        y: shadowShape.y
-        width: shadowShape.width
-        height: shadowShape.height
-        source: shadowShape
-        radius: 10
-        transparentBorder: true
+    // The shadow: black at 50 %, 3 down, spread 2, blurred over 10. Drawn as rings of falling
+    // opacity rather than with a shader, so it looks the same on every scene graph backend.
+    Repeater {
+        model: 10
+        Rectangle {
+            required property int index
+            readonly property real grow: 2 + index
+            x: -grow
+            y: 3 - grow
+            width: box.width + 2 * grow
+            height: box.height + 2 * grow
+            radius: 8 + grow
+            color: Qt.rgba(0, 0, 0, 0.067) // ten layers add up to 50 % at the centre
+        }
     }
 
     Rectangle {
