@@ -8,6 +8,7 @@
 #include "core/fonts.h"
 #include "core/navigator.h"
 #include "core/platform.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "theme/my_theme.h"
 #include "theme/ui_theme.h"
@@ -86,6 +87,7 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
 
 void startApp(QQmlApplicationEngine &engine, StartupOptions options)
 {
+    Settings::setCurrent(Settings::load());
     [](QQmlApplicationEngine &target, StartupOptions startup) -> QCoro::Task<> {
         try {
             co_await appMain(target, std::move(startup));

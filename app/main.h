@@ -21,5 +21,5 @@ struct StartupOptions
 // never shown and the application quits with exit code 1.
 APP_EXPORT QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options = {});
 
-// Runs appMain without waiting; for the host's main().
+// Reads the settings, then runs appMain without waiting; for the host's main().
 APP_EXPORT void startApp(QQmlApplicationEngine &engine, StartupOptions options = {});

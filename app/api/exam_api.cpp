@@ -2,8 +2,7 @@
 
 #include "api/required_fields.h"
 #include "common/http_util.h"
-#include "core/console.h"
-#include "core/errors.h"
+#include "core/task.h"
 
 namespace {
 // A query value's text: integers in decimal, "null" for an absent or null parameter.
@@ -36,10 +35,10 @@ QJsonObject queryOf(const QJsonObject &params, std::initializer_list<const char 
     return query;
 }
 
-void printFailure(const char *operation, const std::exception &error)
+QCoro::Task<QJsonValue> postCompletedUnit(QJsonObject params)
 {
-    Console::print(QStringLiteral("Error in ") + QLatin1String(operation) + QStringLiteral(": ")
-                   + describeError(error));
+    requireFields(params, { "unit_id" });
+    co_return co_await HttpUtil::post(QStringLiteral("/teacher/unit/complete"), params);
 }
 } // namespace
 
@@ -50,43 +49,25 @@ QString ExamApi::handleNullOrEmpty(const QString &text)
 
 QCoro::Task<QJsonValue> ExamApi::pullExam()
 {
-    try {
-        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/pull"));
-    } catch (const std::exception &error) {
-        printFailure("pullExam", error);
-        throw;
-    }
+    return printingFailure(QStringLiteral("Error in pullExam: "),
+                           HttpUtil::get(QStringLiteral("/teacher/exam/pull")));
 }
 
 QCoro::Task<QJsonValue> ExamApi::examUnits(QJsonObject params)
 {
-    try {
-        const QJsonObject query = queryOf(params, { "student_id", "exam_id" });
-        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/units"), query);
-    } catch (const std::exception &error) {
-        printFailure("examUnits", error);
-        throw;
-    }
+    return printingFailure(QStringLiteral("Error in examUnits: "),
+                           HttpUtil::get(QStringLiteral("/teacher/exam/units"),
+                                         queryOf(params, { "student_id", "exam_id" })));
 }
 
 QCoro::Task<QJsonValue> ExamApi::examQuestions(QJsonObject params)
 {
-    try {
-        const QJsonObject query = queryOf(params, { "student_id", "exam_id", "unit_id" });
-        co_return co_await HttpUtil::get(QStringLiteral("/teacher/exam/questions"), query);
-    } catch (const std::exception &error) {
-        printFailure("examQuestions", error);
-        throw;
-    }
+    return printingFailure(QStringLiteral("Error in examQuestions: "),
+                           HttpUtil::get(QStringLiteral("/teacher/exam/questions"),
+                                         queryOf(params, { "student_id", "exam_id", "unit_id" })));
 }
 
 QCoro::Task<QJsonValue> ExamApi::completeUnit(QJsonObject params)
 {
-    try {
-        requireFields(params, { "unit_id" });
-        co_return co_await HttpUtil::post(QStringLiteral("/teacher/unit/complete"), params);
-    } catch (const std::exception &error) {
-        printFailure("completeUnit", error);
-        throw;
-    }
+    return printingFailure(QStringLiteral("Error in completeUnit: "), postCompletedUnit(std::move(params)));
 }

@@ -108,12 +108,23 @@ void LoginData::setExpiryToTomorrow()
     expiryDate = Clock::instance().now().addMSecs(86'400'000);
 }
 
-std::optional<LoginData> LoginData::decodeValid(const QString &text)
+LoginData LoginData::decodeStored(const QString &text)
 {
-    LoginData record = decode(text);
-    if (!notExpired(record))
-        return std::nullopt;
-    return record;
+    try {
+        LoginData record = decode(text);
+        if (notExpired(record))
+            return record;
+    } catch (const AppError &error) {
+        Console::print(QStringLiteral("Error decoding JSON: ") + error.text());
+        return LoginData{};
+    }
+    return invalid();
+}
+
+LoginData LoginData::invalid()
+{
+    Console::print(QStringLiteral("Data is null or invalid"));
+    return LoginData{};
 }
 
 QCoro::Task<LoginData> LoginData::read()
@@ -121,17 +132,7 @@ QCoro::Task<LoginData> LoginData::read()
     const std::optional<QString> stored = co_await Platform::secureStore().read(QString::fromLatin1(storeKey));
     Console::print(stored ? QStringLiteral("Stored login data: ") + masked(*stored)
                           : QStringLiteral("Stored login data: none"));
-    if (stored) {
-        try {
-            if (auto record = decodeValid(*stored))
-                co_return *record;
-        } catch (const AppError &error) {
-            Console::print(QStringLiteral("Error decoding JSON: ") + error.text());
-            co_return LoginData{};
-        }
-    }
-    Console::print(QStringLiteral("Data is null or invalid"));
-    co_return LoginData{};
+    co_return stored ? decodeStored(*stored) : invalid();
 }
 
 QCoro::Task<> LoginData::easySave(std::function<void(LoginData &)> change)

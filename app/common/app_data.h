@@ -41,5 +41,7 @@ struct LoginData
     bool operator==(const LoginData &) const = default;
 
 private:
-    static std::optional<LoginData> decodeValid(const QString &text);
+    // The record a stored text holds if it is valid, else the empty record; prints why not.
+    static LoginData decodeStored(const QString &text);
+    static LoginData invalid();
 };

@@ -55,36 +55,45 @@ void ConfigUtil::setValues(const QString &ossUrl, const QString &wsUrl, const QS
     holders() = Holders { ossUrl, wsUrl, wsPort };
 }
 
+namespace {
+// Fetches the configuration and stores its members one by one, so a failure keeps the members
+// stored before it.
+QCoro::Task<> applyRemoteConfiguration()
+{
+    const QJsonValue data = co_await ConfigApi::configProto();
+    if (data.isNull())
+        co_return;
+    if (!data.isObject())
+        throw AppError(QStringLiteral("the configuration is ") + typeName(data)
+                       + QStringLiteral(", not an object"));
+    const QJsonObject config = data.toObject();
+    struct Member
+    {
+        const char *key;
+        const char *label;
+        QString Holders::*holder;
+    };
+    // In this order; a failure stops the remaining members.
+    for (const Member &member : { Member { "oss_url", "ossUrl", &Holders::ossUrl },
+                                  Member { "ws_url", "ws_url", &Holders::wsUrl },
+                                  Member { "ws_port", "ws_port", &Holders::wsPort } }) {
+        const QJsonValue value = config.value(QLatin1String(member.key));
+        if (value.isUndefined() || value.isNull())
+            continue;
+        if (!value.isString())
+            throw AppError(QStringLiteral("member \"%1\" is %2, not a text")
+                               .arg(QLatin1String(member.key), typeName(value)));
+        holders().*member.holder = value.toString();
+        Console::print(QStringLiteral("Successfully to fetch ") + QLatin1String(member.label)
+                       + QStringLiteral(" from server: ") + value.toString());
+    }
+}
+} // namespace
+
 QCoro::Task<> ConfigUtil::initialize()
 {
     try {
-        const QJsonValue data = co_await ConfigApi::configProto();
-        if (data.isNull())
-            co_return;
-        if (!data.isObject())
-            throw AppError(QStringLiteral("the configuration is ") + typeName(data)
-                           + QStringLiteral(", not an object"));
-        const QJsonObject config = data.toObject();
-        struct Member
-        {
-            const char *key;
-            const char *label;
-            QString Holders::*holder;
-        };
-        // In this order; a failure stops the remaining members.
-        for (const Member &member : { Member { "oss_url", "ossUrl", &Holders::ossUrl },
-                                      Member { "ws_url", "ws_url", &Holders::wsUrl },
-                                      Member { "ws_port", "ws_port", &Holders::wsPort } }) {
-            const QJsonValue value = config.value(QLatin1String(member.key));
-            if (value.isUndefined() || value.isNull())
-                continue;
-            if (!value.isString())
-                throw AppError(QStringLiteral("member \"%1\" is %2, not a text")
-                                   .arg(QLatin1String(member.key), typeName(value)));
-            holders().*member.holder = value.toString();
-            Console::print(QStringLiteral("Successfully to fetch ") + QLatin1String(member.label)
-                           + QStringLiteral(" from server: ") + value.toString());
-        }
+        co_await applyRemoteConfiguration();
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("Failed to fetch ossUrl from server: ")
                        + describeError(error));

@@ -130,15 +130,20 @@ QCoro::Task<> EncryptionUtil::cacheK2(QString k2)
 
 QCoro::Task<QString> EncryptionUtil::fetchK2FromServer()
 {
+    QString key;
+    std::exception_ptr failure;
     try {
         const QJsonValue data = co_await ConfigApi::configEncr();
         const QJsonValue serverKey = data.toObject().value(QStringLiteral("server_key"));
         if (!serverKey.isString())
             throw AppError(QStringLiteral("Failed to fetch K2: Invalid response format"));
-        co_return serverKey.toString();
-    } catch (const std::exception &error) {
-        throw AppError(QStringLiteral("Error fetching K2: ") + describeError(error));
+        key = serverKey.toString();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure)
+        throw AppError(QStringLiteral("Error fetching K2: ") + describeError(failure));
+    co_return key;
 }
 
 QByteArray EncryptionUtil::combineKey(const QString &k2)

@@ -8,6 +8,12 @@ Rectangle {
     objectName: "launchPage"
     color: UiTheme.background
 
+    LaunchPageState {
+        id: pageState
+    }
+    // The launch flow starts once, when the screen is first shown.
+    Component.onCompleted: pageState.start()
+
     Column {
         anchors.centerIn: parent
         spacing: 0

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/navigator.h"
+#include "core/settings.h"
 #include "ex/ex_hint.h"
 #include "main.h"
 #include "memory_platform.h"
@@ -15,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRawFont>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtTest>
@@ -24,6 +26,9 @@ class TestAppShell : public QObject
     Q_OBJECT
     MemoryPlatform m_platform;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // A server that takes connections and never answers: the launch screen's checks stay pending,
+    // so the launch screen stays on screen.
+    QTcpServer m_silentServer;
 
     QQuickWindow *window() const
     {
@@ -46,6 +51,9 @@ private Q_SLOTS:
     void init()
     {
         m_platform = MemoryPlatform::install();
+        if (!m_silentServer.isListening())
+            QVERIFY(m_silentServer.listen(QHostAddress::LocalHost, 0));
+        Settings::setCurrent({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_silentServer.serverPort())), {}, {}});
         m_engine = std::make_unique<QQmlApplicationEngine>();
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
     }

@@ -1,0 +1,63 @@
+#include "circle_image.h"
+
+#include "core/console.h"
+
+#include <QPainter>
+
+namespace {
+// qrc:/x and :/x name the same resource; local files are read from disk.
+QString localPath(const QUrl &url)
+{
+    if (url.scheme() == QStringLiteral("qrc"))
+        return u':' + url.path();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+} // namespace
+
+CircleImage::CircleImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void CircleImage::setSource(const QUrl &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    m_image = QImage(localPath(source));
+    m_scaled = QImage();
+    if (m_image.isNull() && !source.isEmpty())
+        Console::print(QStringLiteral("Picture not found: ") + source.toString());
+    Q_EMIT sourceChanged();
+    update();
+}
+
+void CircleImage::paint(QPainter *painter)
+{
+    if (m_image.isNull())
+        return;
+    const QRectF bounds(0, 0, width(), height());
+    // Cover: scale until both sides fill the item, then centre the overflow.
+    const qreal scale
+        = std::max(bounds.width() / m_image.width(), bounds.height() / m_image.height());
+    const QSizeF drawn(m_image.width() * scale, m_image.height() * scale);
+    const QPointF origin(bounds.center().x() - drawn.width() / 2,
+                         bounds.center().y() - drawn.height() / 2);
+
+    // Scaled down once with a smoothing filter, at the device's pixel density, then used as the
+    // brush of an antialiased circle.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (drawn * ratio).toSize().expandedTo(QSize(1, 1));
+    if (m_scaled.size() != pixels)
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QBrush brush(m_scaled);
+    QTransform placement;
+    placement.translate(origin.x(), origin.y());
+    placement.scale(1 / ratio, 1 / ratio);
+    brush.setTransform(placement);
+
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawEllipse(bounds);
+}

@@ -1,0 +1,63 @@
+#include "head_logic.h"
+
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/navigator.h"
+#include "core/task.h"
+#include "login/login_logic.h"
+
+#include <exception>
+
+HeadLogic::HeadLogic(QObject *parent)
+    : Controller(parent), m_loginLogic(ServiceRegistry::instance().findOrPut<LoginLogic>())
+{ }
+
+void HeadLogic::onInit()
+{
+    detach(_loadUserData(), QStringLiteral("Loading the user data"));
+    connect(m_loginLogic, &LoginLogic::loggedInChanged, this,
+            [this] { detach(refreshUserData(), QStringLiteral("Refreshing the user data")); });
+}
+
+QCoro::Task<> HeadLogic::_loadUserData()
+{
+    const QPointer<HeadLogic> self(this);
+    std::optional<LoginData> loaded;
+    std::exception_ptr failure;
+    try {
+        loaded = co_await LoginData::read();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        Console::print(QStringLiteral("Failed to load user data: ") + describeError(failure));
+    m_userData = loaded;
+}
+
+QCoro::Task<> HeadLogic::refreshUserData()
+{
+    const QPointer<HeadLogic> self(this);
+    co_await _loadUserData();
+    if (self)
+        Q_EMIT userDataChanged();
+}
+
+void HeadLogic::clickHeadImage()
+{
+    Route route
+        = Route::modal(QStringLiteral("HeadPanel"),
+                       { { QStringLiteral("headLogic"), QVariant::fromValue<QObject *>(this) },
+                         { QStringLiteral("userLoaded"), userLoaded() },
+                         { QStringLiteral("userName"), userName() } });
+    route.barrierColor = QColor(Qt::transparent);
+    detach(Navigator::instance().showDialog(route), QStringLiteral("The header panel"));
+}
+
+void HeadLogic::logout()
+{
+    if (m_loginLogic)
+        m_loginLogic->logout();
+    Navigator::instance().replace(Route::page(QStringLiteral("LoginPage")));
+}

@@ -1,0 +1,83 @@
+#include "version_service.h"
+
+#include "api/version_api.h"
+#include "core/console.h"
+#include "core/errors.h"
+#include "core/platform.h"
+
+#include <QRegularExpression>
+#include <exception>
+
+namespace {
+constexpr int comparedParts = 3;
+
+qint64 versionPart(const QString &part, const QString &version)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    bool ok = false;
+    const qint64 number = part.toLongLong(&ok, 10);
+    if (!decimal.match(part).hasMatch() || !ok)
+        throw AppError(QStringLiteral("version part \"%1\" of \"%2\" is not a decimal integer")
+                           .arg(part, version));
+    return number;
+}
+
+QStringList versionParts(const QString &version)
+{
+    QString text = version;
+    text.remove(u'v');
+    QStringList parts = text.split(u'.');
+    while (parts.size() < comparedParts)
+        parts.append(QStringLiteral("0"));
+    return parts;
+}
+} // namespace
+
+QCoro::Task<std::optional<VersionInfo>> VersionService::checkForUpdates()
+{
+    // No co_return inside the try block: g++ 12 then destroys the block's locals twice.
+    std::optional<VersionInfo> offer;
+    std::exception_ptr failure;
+    try {
+        offer = co_await newerVersion();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        Console::print(QStringLiteral("检查更新失败: ") + describeError(failure));
+    co_return offer;
+}
+
+QCoro::Task<std::optional<VersionInfo>> VersionService::newerVersion()
+{
+    const QString current = co_await _getCurrentVersion();
+    const QJsonObject data = co_await VersionApi::checkVersion();
+    const VersionInfo info = VersionInfo::fromJson(data);
+    if (_compareVersions(current, info.appVersion()))
+        co_return info;
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> VersionService::_getCurrentVersion()
+{
+    co_return Platform::packageInfo().version();
+}
+
+bool VersionService::_compareVersions(const QString &current, const QString &latest)
+{
+    // Every compared part is read before any is compared, so a malformed version ("2.0.0-beta")
+    // never counts as newer, whatever its first part says.
+    const QStringList currentParts = versionParts(current);
+    const QStringList latestParts = versionParts(latest);
+    qint64 mine[comparedParts];
+    qint64 offered[comparedParts];
+    for (int i = 0; i < comparedParts; ++i) {
+        mine[i] = versionPart(currentParts.at(i), current);
+        offered[i] = versionPart(latestParts.at(i), latest);
+    }
+    for (int i = 0; i < comparedParts; ++i) {
+        if (mine[i] != offered[i])
+            return mine[i] < offered[i];
+    }
+    return false;
+}

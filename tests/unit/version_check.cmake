@@ -1,0 +1,1 @@
+corvasse_add_test(tst_version_check SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_version_check.cpp LABELS unit)
