@@ -2,35 +2,17 @@
 
 #include "api/required_fields.h"
 #include "common/http_util.h"
+#include "common/json_text.h"
 #include "core/task.h"
 
 namespace {
-// A query value's text: integers in decimal, "null" for an absent or null parameter.
-QString queryText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (number == double(qint64(number)))
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QStringLiteral("null");
-    }
-}
-
 // Every listed key is sent; an absent or null parameter is sent with an empty value.
 QJsonObject queryOf(const QJsonObject &params, std::initializer_list<const char *> keys)
 {
     QJsonObject query;
     for (const char *key : keys) {
         const QString name = QLatin1String(key);
-        query.insert(name, ExamApi::handleNullOrEmpty(queryText(params.value(name))));
+        query.insert(name, ExamApi::handleNullOrEmpty(jsonText(params.value(name))));
     }
     return query;
 }

@@ -1,6 +1,7 @@
 #include "http_util.h"
 
 #include "common/app_data.h"
+#include "common/json_text.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/errors.h"
@@ -37,31 +38,6 @@ bool isInteger(const QJsonValue &value, int number)
     return value.isDouble() && value.toDouble() == number;
 }
 
-// A JSON value as plain text: texts as they are, integers in decimal, anything else as JSON.
-QString plainText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (number == double(qint64(number)))
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("null");
-}
-
 // key=value pairs, each part percent-encoded (so '+' and '&' inside a value survive).
 QString encodeQuery(const QJsonObject &params)
 {
@@ -69,7 +45,7 @@ QString encodeQuery(const QJsonObject &params)
     for (auto it = params.begin(); it != params.end(); ++it) {
         QByteArray pair = QUrl::toPercentEncoding(it.key());
         pair += '=';
-        pair += QUrl::toPercentEncoding(it.value().isNull() ? QString() : plainText(it.value()));
+        pair += QUrl::toPercentEncoding(it.value().isNull() ? QString() : jsonText(it.value()));
         pairs.append(QString::fromLatin1(pair));
     }
     return pairs.join(u'&');
@@ -87,12 +63,12 @@ QString loggedBody(QJsonObject body)
 QString refusalText(const QJsonObject &envelope)
 {
     const QJsonValue msg = envelope.value(QStringLiteral("msg"));
-    if (!msg.isUndefined() && !msg.isNull() && !plainText(msg).isEmpty())
-        return plainText(msg);
+    if (!msg.isUndefined() && !msg.isNull() && !jsonText(msg).isEmpty())
+        return jsonText(msg);
     const QJsonValue code = envelope.value(QStringLiteral("code"));
     if (code.isUndefined())
         return QStringLiteral("请求失败");
-    return QStringLiteral("请求失败（错误码 %1）").arg(plainText(code));
+    return QStringLiteral("请求失败（错误码 %1）").arg(jsonText(code));
 }
 
 // The extra CA certificates of the settings' CA file, read again only when the setting changes.
