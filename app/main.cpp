@@ -31,8 +31,8 @@ void installTranslations()
     tables->setParent(app);
     QCoreApplication::installTranslator(tables);
     auto *controls = new QTranslator(app);
-    if (controls->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (controls->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(controls);
     else
         delete controls;
@@ -64,7 +64,8 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     // 5. Window control: the root window exists, hidden, until the options are applied.
     engine.load(rootUrl);
     if (engine.rootObjects().isEmpty())
-        throw AppError(QStringLiteral("The application root failed to load: ") + rootUrl.toString());
+        throw AppError(QStringLiteral("The application root failed to load: ")
+                       + rootUrl.toString());
     WindowControl &window = Platform::windowControl();
     co_await window.waitUntilReadyToShow();
 
@@ -92,9 +93,12 @@ void startApp(QQmlApplicationEngine &engine, StartupOptions options)
         try {
             co_await appMain(target, std::move(startup));
         } catch (...) {
-            Console::print(QStringLiteral("Start-up failed: ") + describeError(std::current_exception()));
+            Console::print(QStringLiteral("Start-up failed: ")
+                           + describeError(std::current_exception()));
             // Queued: start-up may fail before the event loop runs, where exit() would be lost.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+                Qt::QueuedConnection);
         }
     }(engine, std::move(options));
 }

@@ -2,9 +2,8 @@
 
 #include "app_export.h"
 
-#include <QString>
-
 #include <QCoro/QCoroTask>
+#include <QString>
 
 class QQmlApplicationEngine;
 

@@ -2,6 +2,7 @@
 // application uses, starts the application and quits when the main window closes.
 
 #include "main.h"
+
 #include "services/desktop_services.h"
 #include "services/keychain_secure_store.h"
 #include "services/window_screenshot.h"
@@ -19,21 +20,26 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Corvasse, the teacher's client of the interview practice service"));
+    parser.setApplicationDescription(
+        QStringLiteral("Corvasse, the teacher's client of the interview practice service"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-        QStringLiteral("Write a picture of the main window to <file> after a few seconds, then quit."),
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral(
+            "Write a picture of the main window to <file> after a few seconds, then quit."),
         QStringLiteral("file"));
-    const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"),
-        QStringLiteral("Milliseconds to wait before the screenshot (default 4000)."), QStringLiteral("ms"),
-        QStringLiteral("4000"));
-    parser.addOptions({screenshot, screenshotAfter});
+    const QCommandLineOption screenshotAfter(
+        QStringLiteral("screenshot-after"),
+        QStringLiteral("Milliseconds to wait before the screenshot (default 4000)."),
+        QStringLiteral("ms"), QStringLiteral("4000"));
+    parser.addOptions({ screenshot, screenshotAfter });
     parser.process(app);
 
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 
     Platform::registerPackageInfo(std::make_unique<BuildPackageInfo>());
     Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
@@ -43,6 +49,7 @@ int main(int argc, char *argv[])
 
     startApp(engine);
     if (parser.isSet(screenshot))
-        saveScreenshotThenQuit(engine, parser.value(screenshot), parser.value(screenshotAfter).toInt());
+        saveScreenshotThenQuit(engine, parser.value(screenshot),
+                               parser.value(screenshotAfter).toInt());
     return QGuiApplication::exec();
 }

@@ -51,5 +51,6 @@ QCoro::Task<QJsonValue> ExamApi::examQuestions(QJsonObject params)
 
 QCoro::Task<QJsonValue> ExamApi::completeUnit(QJsonObject params)
 {
-    return printingFailure(QStringLiteral("Error in completeUnit: "), postCompletedUnit(std::move(params)));
+    return printingFailure(QStringLiteral("Error in completeUnit: "),
+                           postCompletedUnit(std::move(params)));
 }

@@ -43,14 +43,16 @@ std::optional<QDateTime> dateMember(const QJsonObject &map, const QString &name)
         throw AppError(QStringLiteral("member \"%1\" is not a text").arg(name));
     QDateTime date = QDateTime::fromString(value.toString(), dateFormat);
     if (!date.isValid())
-        throw AppError(QStringLiteral("member \"%1\" does not match %2: %3").arg(name, dateFormat, value.toString()));
+        throw AppError(QStringLiteral("member \"%1\" does not match %2: %3")
+                           .arg(name, dateFormat, value.toString()));
     return date;
 }
 
 // The stored text with the token's value replaced by asterisks, fit for the console.
 QString masked(const QString &text)
 {
-    static const QRegularExpression token(QStringLiteral(R"re("token"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression token(
+        QStringLiteral(R"re("token"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
     QString result;
     qsizetype copied = 0;
     for (const QRegularExpressionMatch &match : token.globalMatch(text)) {
@@ -95,12 +97,15 @@ QString LoginData::toJson() const
 {
     // Built by hand: the stored form fixes the member order, which QJsonObject would sort.
     auto quoted = [](const QString &text) {
-        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
         return QString::fromUtf8(array.mid(1, array.size() - 2));
     };
-    const QString expiry = expiryDate ? quoted(expiryDate->toString(dateFormat)) : QStringLiteral("null");
-    return QStringLiteral(R"({"token":%1,"user":%2,"id":%3,"themeName":%4,"examCode":%5,"expiryDate":%6})")
-        .arg(quoted(token), quoted(user), QString::number(id), quoted(themeName), quoted(examCode), expiry);
+    const QString expiry
+        = expiryDate ? quoted(expiryDate->toString(dateFormat)) : QStringLiteral("null");
+    return QStringLiteral(
+               R"({"token":%1,"user":%2,"id":%3,"themeName":%4,"examCode":%5,"expiryDate":%6})")
+        .arg(quoted(token), quoted(user), QString::number(id), quoted(themeName), quoted(examCode),
+             expiry);
 }
 
 void LoginData::setExpiryToTomorrow()
@@ -116,7 +121,7 @@ LoginData LoginData::decodeStored(const QString &text)
             return record;
     } catch (const AppError &error) {
         Console::print(QStringLiteral("Error decoding JSON: ") + error.text());
-        return LoginData{};
+        return LoginData {};
     }
     return invalid();
 }
@@ -124,12 +129,13 @@ LoginData LoginData::decodeStored(const QString &text)
 LoginData LoginData::invalid()
 {
     Console::print(QStringLiteral("Data is null or invalid"));
-    return LoginData{};
+    return LoginData {};
 }
 
 QCoro::Task<LoginData> LoginData::read()
 {
-    const std::optional<QString> stored = co_await Platform::secureStore().read(QString::fromLatin1(storeKey));
+    const std::optional<QString> stored
+        = co_await Platform::secureStore().read(QString::fromLatin1(storeKey));
     Console::print(stored ? QStringLiteral("Stored login data: ") + masked(*stored)
                           : QStringLiteral("Stored login data: none"));
     co_return stored ? decodeStored(*stored) : invalid();

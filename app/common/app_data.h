@@ -1,11 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
@@ -35,7 +33,8 @@ struct LoginData
     void setExpiryToTomorrow();
     // The stored form, members in a fixed order, without white space.
     QString toJson() const;
-    // Reads a decoded object; throws AppError describing the first member of the wrong type or form.
+    // Reads a decoded object; throws AppError describing the first member of the wrong type or
+    // form.
     static LoginData fromJson(const QJsonObject &map);
 
     bool operator==(const LoginData &) const = default;

@@ -24,7 +24,8 @@ QCoro::Task<> Messages::load(QString locale, QString path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Unable to load asset: ") + path + QStringLiteral(" (") + file.errorString() + u')');
+        throw AppError(QStringLiteral("Unable to load asset: ") + path + QStringLiteral(" (")
+                       + file.errorString() + u')');
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
@@ -38,14 +39,16 @@ QCoro::Task<> Messages::load(QString locale, QString path)
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
-            throw AppError(path + QStringLiteral(": the value of \"") + it.key() + QStringLiteral("\" is not a text"));
+            throw AppError(path + QStringLiteral(": the value of \"") + it.key()
+                           + QStringLiteral("\" is not a text"));
         table.insert(it.key(), it.value().toString());
     }
     m_tables.insert(locale, table);
     co_return;
 }
 
-MessagesTranslator::MessagesTranslator(const QMap<QString, Messages::Table> &tables, const QString &locale)
+MessagesTranslator::MessagesTranslator(const QMap<QString, Messages::Table> &tables,
+                                       const QString &locale)
 {
     // "zh" picks the first table of that language ("zh_CN").
     for (auto it = tables.begin(); it != tables.end(); ++it) {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QMap>
 #include <QString>
 #include <QTranslator>
-
-#include <QCoro/QCoroTask>
 
 // The application's translation tables: per locale tag ("zh_CN", "en_US"), a table from key text
 // to the text shown in that locale. Filled at start-up from the two JSON assets.

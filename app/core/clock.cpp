@@ -1,7 +1,6 @@
 #include "clock.h"
 
 #include <QTimer>
-
 #include <chrono>
 
 namespace {
@@ -42,11 +41,12 @@ Clock::TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> callb
     auto *timer = new QTimer;
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, callback = std::move(callback)] {
-        m_timers.erase(id);
-        timer->deleteLater();
-        callback();
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [this, id, timer, callback = std::move(callback)] {
+                         m_timers.erase(id);
+                         timer->deleteLater();
+                         callback();
+                     });
     m_timers.emplace(id, timer);
     timer->start(int(std::max<qint64>(0, delayMs)));
     return id;
@@ -61,15 +61,13 @@ void SystemClock::cancel(TimerId id)
     }
 }
 
-VirtualClock::VirtualClock(const QDateTime &start)
-    : m_nowUs(start.toMSecsSinceEpoch() * 1000)
-{
-}
+VirtualClock::VirtualClock(const QDateTime &start) : m_nowUs(start.toMSecsSinceEpoch() * 1000) { }
 
 Clock::TimerId VirtualClock::schedule(qint64 delayMs, std::function<void()> callback)
 {
     const TimerId id = m_nextId++;
-    m_queue.emplace(m_nowUs + std::max<qint64>(0, delayMs) * 1000, Entry{id, std::move(callback)});
+    m_queue.emplace(m_nowUs + std::max<qint64>(0, delayMs) * 1000,
+                    Entry { id, std::move(callback) });
     return id;
 }
 
@@ -100,10 +98,7 @@ void VirtualClock::setNow(const QDateTime &time)
     m_nowUs = time.toMSecsSinceEpoch() * 1000;
 }
 
-PeriodicTimer::PeriodicTimer(QObject *parent)
-    : QObject(parent)
-{
-}
+PeriodicTimer::PeriodicTimer(QObject *parent) : QObject(parent) { }
 
 PeriodicTimer::~PeriodicTimer()
 {

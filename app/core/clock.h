@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QObject>
-
 #include <coroutine>
 #include <functional>
 #include <map>
@@ -39,7 +38,7 @@ public:
         }
         void await_resume() const noexcept { }
     };
-    Delay delay(qint64 ms) { return Delay{this, ms}; }
+    Delay delay(qint64 ms) { return Delay { this, ms }; }
 
     static Clock &instance();
     // Installs `clock` process-wide (not owned); nullptr restores the system clock.

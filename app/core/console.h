@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 // The one diagnostics sink: plain lines on standard output, no levels, no log file. Tests install a

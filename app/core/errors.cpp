@@ -1,10 +1,6 @@
 #include "errors.h"
 
-AppError::AppError(const QString &text)
-    : std::runtime_error(text.toStdString())
-    , m_text(text)
-{
-}
+AppError::AppError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) { }
 
 QString describeError(const std::exception &error)
 {

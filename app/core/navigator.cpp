@@ -20,10 +20,7 @@ QUrl Route::source() const
     return QUrl(QStringLiteral("qrc:/Corvasse/") + kind + QStringLiteral(".qml"));
 }
 
-Navigator::Navigator(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
+Navigator::Navigator(QObject *parent) : QAbstractListModel(parent) { }
 
 Navigator &Navigator::instance()
 {
@@ -73,7 +70,7 @@ QCoro::Task<> Navigator::showDialog(Route route)
         }
         void await_resume() const noexcept { }
     };
-    co_await ClosedAwaiter{this, append(route)};
+    co_await ClosedAwaiter { this, append(route) };
 }
 
 void Navigator::close()
@@ -125,7 +122,7 @@ quint64 Navigator::append(const Route &route)
 {
     const int row = int(m_routes.size());
     beginInsertRows({}, row, row);
-    m_routes.push_back(Entry{m_nextId++, route});
+    m_routes.push_back(Entry { m_nextId++, route });
     endInsertRows();
     Q_EMIT stackChanged();
     return m_routes.back().id;
@@ -182,11 +179,11 @@ QVariant Navigator::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> Navigator::roleNames() const
 {
-    return {{SourceRole, "source"},
-            {KindRole, "kind"},
-            {PropertiesRole, "routeProperties"},
-            {DialogRole, "dialog"},
-            {RouteIdRole, "routeId"},
-            {BarrierColorRole, "barrierColor"},
-            {BarrierDismissibleRole, "barrierDismissible"}};
+    return { { SourceRole, "source" },
+             { KindRole, "kind" },
+             { PropertiesRole, "routeProperties" },
+             { DialogRole, "dialog" },
+             { RouteIdRole, "routeId" },
+             { BarrierColorRole, "barrierColor" },
+             { BarrierDismissibleRole, "barrierDismissible" } };
 }

@@ -2,23 +2,21 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantMap>
-
-#include <QCoro/QCoroTask>
-
 #include <coroutine>
 #include <map>
 
 // One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.
 struct Route
 {
-    QString kind;            // the QML type name of the screen or dialog content ("LoginPage")
-    QVariantMap properties;  // initial properties of the QML object
+    QString kind; // the QML type name of the screen or dialog content ("LoginPage")
+    QVariantMap properties; // initial properties of the QML object
     bool dialog = false;
-    bool barrierDismissible = true;           // a click outside the dialog closes it
-    bool refusesBack = false;                 // the dialog answers no to Escape / going back
+    bool barrierDismissible = true; // a click outside the dialog closes it
+    bool refusesBack = false; // the dialog answers no to Escape / going back
     QColor barrierColor = QColor(0, 0, 0, 138); // dims what lies beneath a dialog
 
     static Route page(const QString &kind, const QVariantMap &properties = {});
@@ -37,8 +35,15 @@ class Navigator : public QAbstractListModel
     Q_PROPERTY(QString currentKind READ currentKind NOTIFY stackChanged)
 
 public:
-    enum Role { SourceRole = Qt::UserRole + 1, KindRole, PropertiesRole, DialogRole, RouteIdRole,
-                BarrierColorRole, BarrierDismissibleRole };
+    enum Role {
+        SourceRole = Qt::UserRole + 1,
+        KindRole,
+        PropertiesRole,
+        DialogRole,
+        RouteIdRole,
+        BarrierColorRole,
+        BarrierDismissibleRole
+    };
 
     static Navigator &instance();
     static Navigator *create(QQmlEngine *, QJSEngine *);

@@ -18,8 +18,7 @@ Services &services()
     return instance;
 }
 
-template<typename T>
-T &require(const std::unique_ptr<T> &service, const char *name)
+template<typename T> T &require(const std::unique_ptr<T> &service, const char *name)
 {
     if (!service)
         throw AppError(QStringLiteral("Platform service not registered: ") + QLatin1String(name));
@@ -27,14 +26,44 @@ T &require(const std::unique_ptr<T> &service, const char *name)
 }
 } // namespace
 
-SecureStore &Platform::secureStore() { return require(services().secureStore, "SecureStore"); }
-PreferencesStore &Platform::preferences() { return require(services().preferences, "PreferencesStore"); }
-UrlOpener &Platform::urlOpener() { return require(services().urlOpener, "UrlOpener"); }
-PackageInfo &Platform::packageInfo() { return require(services().packageInfo, "PackageInfo"); }
-WindowControl &Platform::windowControl() { return require(services().windowControl, "WindowControl"); }
+SecureStore &Platform::secureStore()
+{
+    return require(services().secureStore, "SecureStore");
+}
+PreferencesStore &Platform::preferences()
+{
+    return require(services().preferences, "PreferencesStore");
+}
+UrlOpener &Platform::urlOpener()
+{
+    return require(services().urlOpener, "UrlOpener");
+}
+PackageInfo &Platform::packageInfo()
+{
+    return require(services().packageInfo, "PackageInfo");
+}
+WindowControl &Platform::windowControl()
+{
+    return require(services().windowControl, "WindowControl");
+}
 
-void Platform::registerSecureStore(std::unique_ptr<SecureStore> service) { services().secureStore = std::move(service); }
-void Platform::registerPreferences(std::unique_ptr<PreferencesStore> service) { services().preferences = std::move(service); }
-void Platform::registerUrlOpener(std::unique_ptr<UrlOpener> service) { services().urlOpener = std::move(service); }
-void Platform::registerPackageInfo(std::unique_ptr<PackageInfo> service) { services().packageInfo = std::move(service); }
-void Platform::registerWindowControl(std::unique_ptr<WindowControl> service) { services().windowControl = std::move(service); }
+void Platform::registerSecureStore(std::unique_ptr<SecureStore> service)
+{
+    services().secureStore = std::move(service);
+}
+void Platform::registerPreferences(std::unique_ptr<PreferencesStore> service)
+{
+    services().preferences = std::move(service);
+}
+void Platform::registerUrlOpener(std::unique_ptr<UrlOpener> service)
+{
+    services().urlOpener = std::move(service);
+}
+void Platform::registerPackageInfo(std::unique_ptr<PackageInfo> service)
+{
+    services().packageInfo = std::move(service);
+}
+void Platform::registerWindowControl(std::unique_ptr<WindowControl> service)
+{
+    services().windowControl = std::move(service);
+}

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
-
-#include <QCoro/QCoroTask>
-
 #include <memory>
 #include <optional>
 

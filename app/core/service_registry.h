@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -27,8 +26,7 @@ public:
 
     // Registers `controller` unless a controller of type T is registered already; either way
     // returns the registered instance (a duplicate is dropped without running its hooks).
-    template<typename T>
-    T *put(std::unique_ptr<T> controller)
+    template<typename T> T *put(std::unique_ptr<T> controller)
     {
         if (T *existing = find<T>())
             return existing;
@@ -39,27 +37,21 @@ public:
     }
 
     // The registered instance, or a new one registered now.
-    template<typename T, typename... Args>
-    T *findOrPut(Args &&...args)
+    template<typename T, typename... Args> T *findOrPut(Args &&...args)
     {
         if (T *existing = find<T>())
             return existing;
         return put(std::make_unique<T>(std::forward<Args>(args)...));
     }
 
-    template<typename T>
-    T *find() const
+    template<typename T> T *find() const
     {
         auto it = m_controllers.find(std::type_index(typeid(T)));
         return it == m_controllers.end() ? nullptr : static_cast<T *>(it->second.get());
     }
 
     // Runs the close hook and destroys the controller. Returns whether one was registered.
-    template<typename T>
-    bool remove()
-    {
-        return removeByType(std::type_index(typeid(T)));
-    }
+    template<typename T> bool remove() { return removeByType(std::type_index(typeid(T))); }
 
     // Removes every controller (the end of a test).
     void clear();

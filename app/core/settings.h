@@ -12,7 +12,7 @@
 struct Settings
 {
     QUrl serverUrl;
-    QString k1;     // Base64 text of 32 bytes
+    QString k1; // Base64 text of 32 bytes
     QString caFile; // PEM file, empty when none
 
     // Reads the settings and reports each missing or malformed one on the console. The

@@ -4,21 +4,20 @@
 #include "errors.h"
 
 #include <QCoro/QCoroTask>
-
 #include <exception>
 #include <optional>
 #include <type_traits>
 
 // Starts `task` without waiting for it ("start X without waiting"). The task keeps running after
 // this returns; a failure it raises is printed with `what`, never silently lost.
-template<typename T>
-void detach(QCoro::Task<T> &&task, QString what)
+template<typename T> void detach(QCoro::Task<T> &&task, QString what)
 {
     [](QCoro::Task<T> running, QString label) -> QCoro::Task<> {
         try {
             co_await std::move(running);
         } catch (...) {
-            Console::print(label + QStringLiteral(" failed: ") + describeError(std::current_exception()));
+            Console::print(label + QStringLiteral(" failed: ")
+                           + describeError(std::current_exception()));
         }
     }(std::move(task), std::move(what));
 }
@@ -28,8 +27,7 @@ void detach(QCoro::Task<T> &&task, QString what)
 //
 // (g++ 12 miscompiles `co_return` inside a `try` block — the block's locals are destroyed twice or
 // never — so coroutines here catch into a variable and return after the block.)
-template<typename T>
-QCoro::Task<T> printingFailure(QString prefix, QCoro::Task<T> task)
+template<typename T> QCoro::Task<T> printingFailure(QString prefix, QCoro::Task<T> task)
 {
     std::exception_ptr failure;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;

@@ -33,7 +33,7 @@ void ToastOverlayModel::show(Kind kind, const QString &text)
     const quint64 id = m_nextId++;
     const int row = int(m_toasts.size());
     beginInsertRows({}, row, row);
-    m_toasts.push_back(Toast{id, kind, text});
+    m_toasts.push_back(Toast { id, kind, text });
     endInsertRows();
     Q_EMIT visibleChanged();
     Clock::instance().schedule(lifeMs, [this, id] { close(id); });
@@ -45,7 +45,7 @@ void ToastOverlayModel::close(quint64 id)
     if (row < 0 || m_toasts[size_t(row)].closing)
         return;
     m_toasts[size_t(row)].closing = true;
-    Q_EMIT dataChanged(index(row), index(row), {ClosingRole});
+    Q_EMIT dataChanged(index(row), index(row), { ClosingRole });
     Q_EMIT visibleChanged();
     Clock::instance().schedule(animationMs, [this, id] { remove(id); });
 }
@@ -113,5 +113,8 @@ QVariant ToastOverlayModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ToastOverlayModel::roleNames() const
 {
-    return {{TextRole, "text"}, {KindRole, "kind"}, {ClosingRole, "closing"}, {ToastIdRole, "toastId"}};
+    return { { TextRole, "text" },
+             { KindRole, "kind" },
+             { ClosingRole, "closing" },
+             { ToastIdRole, "toastId" } };
 }

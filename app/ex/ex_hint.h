@@ -2,7 +2,6 @@
 
 #include <QAbstractListModel>
 #include <QQmlEngine>
-
 #include <vector>
 
 // Hints and plain toasts, drawn by the toast overlay at the application root. They form one group:

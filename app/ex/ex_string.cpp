@@ -14,6 +14,7 @@ QColor ExString::toColor(QStringView text)
     bool ok = false;
     const qulonglong value = digitsOnly ? text.toULongLong(&ok, 16) : 0;
     if (!ok)
-        throw std::invalid_argument("not a hexadecimal colour text: " + text.toString().toStdString());
+        throw std::invalid_argument("not a hexadecimal colour text: "
+                                    + text.toString().toStdString());
     return QColor::fromRgba(QRgb((value + 0xFF000000ULL) & 0xFFFFFFFFULL));
 }

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 #include <QVariantMap>
-
 #include <memory>
 #include <vector>
 
@@ -13,11 +12,11 @@ enum class Brightness { Light, Dark };
 struct AppTheme
 {
     Brightness brightness = Brightness::Light;
-    QColor background;   // screen background
+    QColor background; // screen background
     QColor tabIndicator;
     QColor tabLabel;
-    QColor scrollThumb;  // in every interaction state
-    QVariantMap scheme;  // every Material colour role by name ("primary", "surfaceContainer", …)
+    QColor scrollThumb; // in every interaction state
+    QVariantMap scheme; // every Material colour role by name ("primary", "surfaceContainer", …)
     bool useMaterial3 = true;
 
     QColor role(const QString &name) const { return scheme.value(name).value<QColor>(); }

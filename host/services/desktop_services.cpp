@@ -2,13 +2,12 @@
 
 #include "core/errors.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
-
-#include <QCoro/QCoroSignal>
 
 std::optional<QVariant> SettingsPreferencesStore::value(const QString &key) const
 {
@@ -38,10 +37,7 @@ QString BuildPackageInfo::version() const
     return QStringLiteral(CORVASSE_VERSION);
 }
 
-QuickWindowControl::QuickWindowControl(QQmlApplicationEngine &engine)
-    : m_engine(engine)
-{
-}
+QuickWindowControl::QuickWindowControl(QQmlApplicationEngine &engine) : m_engine(engine) { }
 
 QQuickWindow *QuickWindowControl::window() const
 {
@@ -84,7 +80,8 @@ void QuickWindowControl::center()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    w->setPosition(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
+    w->setPosition(area.x() + (area.width() - w->width()) / 2,
+                   area.y() + (area.height() - w->height()) / 2);
 }
 
 void QuickWindowControl::setMinimumSize(QSize size)

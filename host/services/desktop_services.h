@@ -16,7 +16,7 @@ public:
     void setValue(const QString &key, const QVariant &value) override;
 
 private:
-    QSettings m_settings{QStringLiteral("Corvasse"), QStringLiteral("Corvasse")};
+    QSettings m_settings { QStringLiteral("Corvasse"), QStringLiteral("Corvasse") };
 };
 
 // Addresses open with the desktop's default handler (the browser for web addresses).

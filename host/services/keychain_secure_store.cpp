@@ -3,15 +3,13 @@
 #include "core/errors.h"
 
 #include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
-
 #include <memory>
+#include <qt6keychain/keychain.h>
 
 namespace {
 // Runs a keychain job to its end. Every error but "no such entry" is a store failure that names
 // what could not be reached (no session bus, no Secret Service, a locked keyring).
-template<typename Job>
-QCoro::Task<> run(Job &job, const QString &what)
+template<typename Job> QCoro::Task<> run(Job &job, const QString &what)
 {
     job.setAutoDelete(false);
     job.start();
@@ -21,10 +19,7 @@ QCoro::Task<> run(Job &job, const QString &what)
 }
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString service)
-    : m_service(std::move(service))
-{
-}
+KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) { }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
