@@ -9,6 +9,7 @@
 #include "test_util.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <memory>
 #include <optional>
@@ -69,4 +70,15 @@ inline QString signIn()
         record.id = user.value(QStringLiteral("email")).toString().toLongLong();
     }));
     return token;
+}
+
+// The id of the first student of a pulled exam.
+inline int firstStudentId(const QJsonObject &exam)
+{
+    return exam.value(QStringLiteral("students"))
+        .toArray()
+        .first()
+        .toObject()
+        .value(QStringLiteral("student_id"))
+        .toInt();
 }

@@ -183,12 +183,7 @@ private Q_SLOTS:
         runTask(UserApi::userInfo());
         const QJsonObject exam = runTask(ExamApi::pullExam()).toObject();
         const int examId = exam.value(QStringLiteral("id")).toInt();
-        const int studentId = exam.value(QStringLiteral("students"))
-                                  .toArray()
-                                  .first()
-                                  .toObject()
-                                  .value(QStringLiteral("student_id"))
-                                  .toInt();
+        const int studentId = firstStudentId(exam);
         QVERIFY(examId > 0 && studentId > 0);
 
         const QJsonArray units

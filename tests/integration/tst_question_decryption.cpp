@@ -118,12 +118,7 @@ private Q_SLOTS:
         signIn();
         const QJsonObject exam = runTask(ExamApi::pullExam()).toObject();
         const int examId = exam.value(QStringLiteral("id")).toInt();
-        const int studentId = exam.value(QStringLiteral("students"))
-                                  .toArray()
-                                  .first()
-                                  .toObject()
-                                  .value(QStringLiteral("student_id"))
-                                  .toInt();
+        const int studentId = firstStudentId(exam);
         const QJsonObject units
             = runTask(ExamApi::examUnits(QJsonObject { { QStringLiteral("student_id"), studentId },
                                                        { QStringLiteral("exam_id"), examId } }))
