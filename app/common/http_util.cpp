@@ -128,6 +128,15 @@ QNetworkAccessManager &HttpUtil::client()
     return *manager;
 }
 
+void HttpUtil::applyTrust(QNetworkRequest &request)
+{
+    if (const QList<QSslCertificate> extra = extraCaCertificates(client()); !extra.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extra);
+        request.setSslConfiguration(ssl);
+    }
+}
+
 QCoro::Task<QMap<QString, QString>> HttpUtil::header()
 {
     const LoginData record = co_await LoginData::read();
@@ -173,11 +182,7 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
     // The transfer time-out also covers connecting: it runs from the start of the request until
     // the first byte, and again between bytes.
     request.setTransferTimeout(int(requestTimeout().count()));
-    if (const QList<QSslCertificate> extra = extraCaCertificates(client()); !extra.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(extra);
-        request.setSslConfiguration(ssl);
-    }
+    applyTrust(request);
 
     std::unique_ptr<QNetworkReply, LaterDeleter> reply;
     if (method == "POST") {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 // The one gateway to the server's HTTP API. Every request carries the stored login token as
 // X-Token, is logged on the console, and has its answer unwrapped from the envelope
@@ -35,8 +36,12 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout { 40000 };
     static void setTimeout(std::chrono::milliseconds timeout);
 
-private:
+    // The process's one HTTP client, and the TLS trust every request to the server's hosts gets:
+    // the system's CAs plus the settings' CA file. Also for pictures the server points to.
     static QNetworkAccessManager &client();
+    static void applyTrust(QNetworkRequest &request);
+
+private:
     static QCoro::Task<QJsonValue> send(QByteArray method, QString path, QString query,
                                         QByteArray body, QString logData);
 };

@@ -1,7 +1,7 @@
 #include "captcha_image.h"
 
+#include "common/http_util.h"
 #include "core/console.h"
-#include "core/settings.h"
 #include "core/task.h"
 #include "login/login_logic.h"
 
@@ -11,32 +11,10 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <memory>
 
 namespace {
 const QString dataUrlPrefix = QStringLiteral("data:image/png;base64,");
-
-QNetworkAccessManager &network()
-{
-    static QNetworkAccessManager *manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
-
-// Trust as for the server's own requests: the system's CAs plus the settings' CA file.
-void applyTrust(QNetworkRequest &request)
-{
-    const QString caFile = Settings::current().caFile;
-    if (caFile.isEmpty())
-        return;
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile);
-    if (extra.isEmpty())
-        return;
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificates(extra);
-    request.setSslConfiguration(ssl);
-}
 
 struct LaterDeleter
 {
@@ -91,8 +69,8 @@ QCoro::Task<> CaptchaImage::load(QString address, quint64 generation)
     const QPointer<CaptchaImage> self(this);
     QNetworkRequest request { QUrl(address) };
     request.setTransferTimeout(loadTimeoutMs);
-    applyTrust(request);
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(network().get(request));
+    HttpUtil::applyTrust(request);
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(HttpUtil::client().get(request));
     co_await reply.get();
     if (!self || generation != m_generation)
         co_return;
