@@ -1,7 +1,7 @@
 #include "main.h"
 
-#include "common/app_data.h"
-#include "common/config_util.h"
+#include "data/app_data.h"
+#include "services/config_util.h"
 #include "component/messages.h"
 #include "core/console.h"
 #include "core/errors.h"

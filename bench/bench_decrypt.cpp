@@ -5,7 +5,7 @@
 //
 //   bench_decrypt [rounds]   (default 15)
 
-#include "common/encr_util.h"
+#include "services/encr_util.h"
 #include "core/platform.h"
 #include "core/settings.h"
 

@@ -1,7 +1,7 @@
 #include "config_api.h"
 
-#include "common/cache_manager.h"
-#include "common/http_util.h"
+#include "data/cache_manager.h"
+#include "data/http_util.h"
 #include "core/task.h"
 
 namespace {

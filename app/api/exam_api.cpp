@@ -1,8 +1,8 @@
 #include "exam_api.h"
 
 #include "api/required_fields.h"
-#include "common/http_util.h"
-#include "common/json_text.h"
+#include "data/http_util.h"
+#include "data/json_text.h"
 #include "core/task.h"
 
 namespace {

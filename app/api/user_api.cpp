@@ -1,7 +1,7 @@
 #include "user_api.h"
 
 #include "api/required_fields.h"
-#include "common/http_util.h"
+#include "data/http_util.h"
 
 QCoro::Task<QJsonValue> UserApi::userInfo()
 {

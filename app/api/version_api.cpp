@@ -1,6 +1,6 @@
 #include "version_api.h"
 
-#include "common/http_util.h"
+#include "data/http_util.h"
 #include "core/errors.h"
 
 QCoro::Task<QJsonObject> VersionApi::checkVersion()

@@ -1,6 +1,6 @@
 #include "captcha_image.h"
 
-#include "common/http_util.h"
+#include "data/http_util.h"
 #include "core/console.h"
 #include "core/task.h"
 #include "login/login_logic.h"

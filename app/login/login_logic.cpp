@@ -1,7 +1,7 @@
 #include "login_logic.h"
 
 #include "api/user_api.h"
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "core/errors.h"
 #include "core/navigator.h"
 #include "core/platform.h"

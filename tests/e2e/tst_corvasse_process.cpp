@@ -1,7 +1,7 @@
 // The Corvasse executable itself, with the real Secret Service: what it prints and shows at start
 // with an empty keyring and with a stored dark theme.
 
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "services/keychain_secure_store.h"
 #include "test_util.h"
 

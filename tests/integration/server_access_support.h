@@ -4,7 +4,7 @@
 // practice server through the endpoints.
 
 #include "api/user_api.h"
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "core/errors.h"
 #include "test_util.h"
 

@@ -1,7 +1,7 @@
 // The login record through the real Secret Service (gnome-keyring in a throwaway D-Bus session),
 // and the store's failure when no Secret Service can be reached.
 
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "core/console.h"
 #include "services/keychain_secure_store.h"
 #include "test_util.h"

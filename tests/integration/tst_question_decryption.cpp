@@ -2,8 +2,8 @@
 // seven-day life of the kept key half on the virtual clock, and decryptions started together.
 
 #include "api/exam_api.h"
-#include "common/cache_manager.h"
-#include "common/encr_util.h"
+#include "data/cache_manager.h"
+#include "services/encr_util.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"

@@ -2,8 +2,8 @@
 // server's test control, and the response cache's one-hour lifetime on the virtual clock.
 
 #include "api/config_api.h"
-#include "common/cache_manager.h"
-#include "common/config_util.h"
+#include "data/cache_manager.h"
+#include "services/config_util.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"

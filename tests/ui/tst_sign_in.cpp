@@ -4,7 +4,7 @@
 // while they wait.
 
 #include "api/user_api.h"
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "component/dialogs/update_dialog_state.h"
 #include "core/clock.h"
 #include "core/console.h"

@@ -1,7 +1,7 @@
 // The stored login record: reading rules, validity, the stored form and the store operations, on
 // the in-memory store and the virtual clock.
 
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "memory_platform.h"

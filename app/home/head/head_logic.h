@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/app_data.h"
+#include "data/app_data.h"
 #include "core/service_registry.h"
 #include "login/login_logic.h"
 

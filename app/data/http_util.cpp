@@ -1,7 +1,7 @@
 #include "http_util.h"
 
-#include "common/app_data.h"
-#include "common/json_text.h"
+#include "data/app_data.h"
+#include "data/json_text.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/errors.h"
