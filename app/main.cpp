@@ -1,7 +1,5 @@
 #include "main.h"
 
-#include "data/app_data.h"
-#include "services/config_util.h"
 #include "component/messages.h"
 #include "core/console.h"
 #include "core/errors.h"
@@ -10,6 +8,8 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "data/app_data.h"
+#include "services/config_util.h"
 #include "theme/my_theme.h"
 #include "theme/ui_theme.h"
 
@@ -83,7 +83,7 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
 
     // 8. The root with the launch screen.
     installTranslations();
-    Navigator::instance().replaceAll(Route::page(QStringLiteral("LaunchPage")));
+    Navigator::instance().replaceAll(Route::page(RouteKind::launchPage));
 }
 
 void startApp(QQmlApplicationEngine &engine, StartupOptions options)

@@ -38,15 +38,16 @@ void Navigator::replace(const Route &route)
 {
     if (currentKind() == route.kind)
         return;
-    if (!m_routes.empty())
-        removeFrom(int(m_routes.size()) - 1);
+    const Waiters waiters = removeFrom(int(m_routes.size()) - 1);
     append(route);
+    resume(waiters);
 }
 
 void Navigator::replaceAll(const Route &route)
 {
-    removeFrom(0);
+    const Waiters waiters = removeFrom(0);
     append(route);
+    resume(waiters);
 }
 
 void Navigator::push(const Route &route)
@@ -75,8 +76,7 @@ QCoro::Task<> Navigator::showDialog(Route route)
 
 void Navigator::close()
 {
-    if (!m_routes.empty())
-        removeFrom(int(m_routes.size()) - 1);
+    resume(removeFrom(int(m_routes.size()) - 1));
 }
 
 void Navigator::back()
@@ -128,11 +128,11 @@ quint64 Navigator::append(const Route &route)
     return m_routes.back().id;
 }
 
-void Navigator::removeFrom(int row)
+Navigator::Waiters Navigator::removeFrom(int row)
 {
     const int last = int(m_routes.size()) - 1;
-    if (row > last)
-        return;
+    if (row < 0 || row > last)
+        return {};
     std::vector<quint64> removed;
     for (int r = row; r <= last; ++r)
         removed.push_back(m_routes[size_t(r)].id);
@@ -140,11 +140,19 @@ void Navigator::removeFrom(int row)
     m_routes.erase(m_routes.begin() + row, m_routes.end());
     endRemoveRows();
     Q_EMIT stackChanged();
+    Waiters waiters;
     for (quint64 id : removed) {
         Q_EMIT routeRemoved(id);
         if (auto waiter = m_dialogWaiters.extract(id))
-            waiter.mapped().resume();
+            waiters.push_back(waiter.mapped());
     }
+    return waiters;
+}
+
+void Navigator::resume(const Waiters &waiters)
+{
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
 }
 
 int Navigator::rowCount(const QModelIndex &parent) const

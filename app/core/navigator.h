@@ -8,11 +8,21 @@
 #include <QVariantMap>
 #include <coroutine>
 #include <map>
+#include <vector>
+
+// The screens and dialogs the navigator shows, named by the QML type of their view.
+namespace RouteKind {
+inline const QString launchPage = QStringLiteral("LaunchPage");
+inline const QString loginPage = QStringLiteral("LoginPage");
+inline const QString homePage = QStringLiteral("HomePage");
+inline const QString headPanel = QStringLiteral("HeadPanel");
+inline const QString updateDialog = QStringLiteral("UpdateDialog");
+} // namespace RouteKind
 
 // One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.
 struct Route
 {
-    QString kind; // the QML type name of the screen or dialog content ("LoginPage")
+    QString kind; // one of RouteKind: the QML type name of the screen or dialog content
     QVariantMap properties; // initial properties of the QML object
     bool dialog = false;
     bool barrierDismissible = true; // a click outside the dialog closes it
@@ -83,8 +93,13 @@ private:
         quint64 id;
         Route route;
     };
+    using Waiters = std::vector<std::coroutine_handle<>>;
     quint64 append(const Route &route);
-    void removeFrom(int row);
+    // Removes the entries from `row` up and returns the waiters of the dialogs among them. The
+    // caller resumes them once its whole change is done, so a waiter that navigates when it
+    // resumes builds on the finished stack.
+    [[nodiscard]] Waiters removeFrom(int row);
+    static void resume(const Waiters &waiters);
 
     std::vector<Entry> m_routes;
     std::map<quint64, std::coroutine_handle<>> m_dialogWaiters; // resumed when the dialog closes

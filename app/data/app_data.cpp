@@ -4,6 +4,7 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/platform.h"
+#include "data/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,11 +28,10 @@ qint64 integerMember(const QJsonObject &map, const QString &name)
     const QJsonValue value = map.value(name);
     if (value.isUndefined() || value.isNull())
         return 0;
-    const double number = value.toDouble();
-    // JSON numbers arrive as doubles; an integer is one without a fractional part.
-    if (!value.isDouble() || number != double(qint64(number)))
+    const std::optional<qint64> number = exactInteger(value);
+    if (!number)
         throw AppError(QStringLiteral("member \"%1\" is not an integer").arg(name));
-    return qint64(number);
+    return *number;
 }
 
 std::optional<QDateTime> dateMember(const QJsonObject &map, const QString &name)

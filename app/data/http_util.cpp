@@ -1,13 +1,13 @@
 #include "http_util.h"
 
-#include "data/app_data.h"
-#include "data/json_text.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/navigator.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "data/app_data.h"
+#include "data/json_text.h"
 #include "ex/ex_hint.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ std::chrono::milliseconds &requestTimeout()
 
 bool isInteger(const QJsonValue &value, int number)
 {
-    return value.isDouble() && value.toDouble() == number;
+    return exactInteger(value) == number;
 }
 
 // key=value pairs, each part percent-encoded (so '+' and '&' inside a value survive).
@@ -229,7 +229,7 @@ QCoro::Task<QJsonValue> HttpUtil::verify(QJsonValue body)
         detach(LoginData::clear(), QStringLiteral("Clearing the login data"));
         co_await Clock::instance().delay(expiredLoginPauseMs);
         // Pushed over the current screens, which stay beneath it.
-        Navigator::instance().push(Route::page(QStringLiteral("LoginPage")));
+        Navigator::instance().push(Route::page(RouteKind::loginPage));
         throw AppError(expiredLoginText);
     }
     if (isInteger(code, codeOk)) {

@@ -39,6 +39,15 @@ void ToastOverlayModel::show(Kind kind, const QString &text)
     Clock::instance().schedule(lifeMs, [this, id] { close(id); });
 }
 
+void ToastOverlayModel::clear()
+{
+    // Their pending closes find no row and do nothing.
+    beginResetModel();
+    m_toasts.clear();
+    endResetModel();
+    Q_EMIT visibleChanged();
+}
+
 void ToastOverlayModel::close(quint64 id)
 {
     const int row = rowOf(id);

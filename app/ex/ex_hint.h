@@ -36,6 +36,8 @@ public:
     static ToastOverlayModel *create(QQmlEngine *, QJSEngine *);
 
     void show(Kind kind, const QString &text);
+    // Drops every toast at once, without animation, as at start.
+    void clear();
 
     // The toast that is showing and not closing: its text, or "" with kind -1 when none.
     QString visibleText() const;

@@ -11,14 +11,12 @@ class CircleImage : public QQuickPaintedItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(bool ready READ ready NOTIFY sourceChanged)
 
 public:
     explicit CircleImage(QQuickItem *parent = nullptr);
 
     QUrl source() const { return m_source; }
     void setSource(const QUrl &source);
-    bool ready() const { return !m_image.isNull(); }
 
     void paint(QPainter *painter) override;
 

@@ -9,7 +9,6 @@
 #include "services/version_service.h"
 
 #include <QPointer>
-#include <exception>
 
 LaunchPageState::LaunchPageState(QObject *parent) : QObject(parent) { }
 
@@ -38,28 +37,26 @@ QCoro::Task<> LaunchPageState::_initialize()
 QCoro::Task<> LaunchPageState::_checkForUpdates()
 {
     const QPointer<LaunchPageState> self(this);
-    std::exception_ptr failure;
-    try {
-        VersionService service;
-        const std::optional<VersionInfo> info = co_await service.checkForUpdates();
-        if (info && self)
-            co_await _showUpdateDialog(*info);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
+    const Outcome<> checked = co_await settle(offerUpdate());
+    if (checked)
         co_return;
-    Console::print(QStringLiteral("版本检查失败: ") + describeError(failure));
+    Console::print(QStringLiteral("版本检查失败: ") + checked.errorText());
     if (self)
         ExHint::toToast(QStringLiteral("版本检查失败，请稍后重试"));
 }
 
-QCoro::Task<> LaunchPageState::_showUpdateDialog(VersionInfo info)
+QCoro::Task<> LaunchPageState::offerUpdate()
 {
     const QPointer<LaunchPageState> self(this);
-    if (!self)
-        co_return;
-    Route route = Route::modal(QStringLiteral("UpdateDialog"),
+    VersionService service;
+    const std::optional<VersionInfo> info = co_await service.checkForUpdates();
+    if (info && self)
+        co_await _showUpdateDialog(*info);
+}
+
+QCoro::Task<> LaunchPageState::_showUpdateDialog(VersionInfo info)
+{
+    Route route = Route::modal(RouteKind::updateDialog,
                                { { QStringLiteral("versionInfo"), QVariant::fromValue(info) } });
     route.barrierDismissible = false;
     route.refusesBack = true;
@@ -71,24 +68,18 @@ QCoro::Task<> LaunchPageState::_showUpdateDialog(VersionInfo info)
 QCoro::Task<> LaunchPageState::_validateToken()
 {
     const QPointer<LaunchPageState> self(this);
-    bool valid = false;
-    try {
-        co_await UserApi::userInfo();
-        valid = true;
-    } catch (...) {
-        valid = false;
-    }
-    if (valid) {
+    const Outcome<QJsonValue> user = co_await settle(UserApi::userInfo());
+    if (user) {
         if (self)
             _navigateToHome();
         co_return;
     }
     ExHint::toHint(QStringLiteral("登录已过期，请重新登录"));
     if (self)
-        Navigator::instance().replace(Route::page(QStringLiteral("LoginPage")));
+        Navigator::instance().replace(Route::page(RouteKind::loginPage));
 }
 
 void LaunchPageState::_navigateToHome()
 {
-    Navigator::instance().replace(Route::page(QStringLiteral("HomePage")));
+    Navigator::instance().replace(Route::page(RouteKind::homePage));
 }

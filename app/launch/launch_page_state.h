@@ -25,6 +25,8 @@ public:
 private:
     QCoro::Task<> _initialize();
     QCoro::Task<> _checkForUpdates();
+    // Asks for a newer version and, when there is one, holds the teacher in the update dialog.
+    QCoro::Task<> offerUpdate();
     QCoro::Task<> _showUpdateDialog(VersionInfo info);
     QCoro::Task<> _validateToken();
     void _navigateToHome();

@@ -1,9 +1,9 @@
 #include "captcha_image.h"
 
-#include "data/http_util.h"
+#include "captcha_picture.h"
 #include "core/console.h"
 #include "core/task.h"
-#include "login/login_logic.h"
+#include "data/http_util.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -38,7 +38,7 @@ void CaptchaImage::setSource(const QString &source)
     if (source.isEmpty()) {
         show(Empty);
     } else if (source.startsWith(dataUrlPrefix)) {
-        const QImage image = QImage::fromData(LoginLogic::base64ToImage(source));
+        const QImage image = QImage::fromData(base64ToImage(source));
         show(image.isNull() ? Error : Ready, image);
     } else {
         const QUrl url(source);

@@ -1,17 +1,16 @@
 #include "login_logic.h"
 
 #include "api/user_api.h"
-#include "data/app_data.h"
 #include "core/errors.h"
 #include "core/navigator.h"
 #include "core/platform.h"
 #include "core/task.h"
+#include "data/app_data.h"
 #include "ex/ex_hint.h"
 
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -76,6 +75,13 @@ SignIn readSignIn(const QJsonObject &answer, const QString &token)
     signIn.examCode = requiredText(user, QStringLiteral("examCode"), where);
     signIn.id = decimalInteger(requiredText(user, QStringLiteral("email"), where));
     return signIn;
+}
+
+// Asks for a new captcha: nothing when the server has none to give (an empty id).
+QCoro::Task<std::optional<Captcha>> requestCaptcha()
+{
+    const QJsonValue answer = co_await UserApi::captcha();
+    co_return readCaptcha(answer);
 }
 
 enum class SignInOutcome { Stored, EmptyToken, Abandoned };
@@ -183,41 +189,18 @@ QCoro::Task<> LoginLogic::saveAccountInfo(QString text)
     co_return;
 }
 
-QByteArray LoginLogic::base64ToImage(const QString &text)
-{
-    const QString encoded = text.mid(text.lastIndexOf(u',') + 1);
-    const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    return decoded ? *decoded : QByteArray();
-}
-
 QCoro::Task<> LoginLogic::fetchCaptcha()
 {
-    // No co_return inside the try block: g++ 12 then destroys the block's locals twice.
     const QPointer<LoginLogic> self(this);
-    QJsonValue answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await UserApi::captcha();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Outcome<std::optional<Captcha>> captcha = co_await settle(requestCaptcha());
     if (!self)
         co_return;
-    std::optional<Captcha> captcha;
-    if (!failure) {
-        try {
-            captcha = readCaptcha(answer);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure)
+    if (!captcha)
         ExHint::toHint(QStringLiteral("网络异常，请重试"));
-    else if (!captcha)
+    else if (!captcha.value())
         ExHint::toHint(QStringLiteral("获取验证码失败"));
     else
-        showCaptcha(captcha->id, captcha->image);
+        showCaptcha(captcha.value()->id, captcha.value()->image);
 }
 
 QCoro::Task<> LoginLogic::login()
@@ -237,25 +220,19 @@ QCoro::Task<> LoginLogic::login()
     params.insert(QStringLiteral("captchaId"), m_captchaId);
 
     const QPointer<LoginLogic> self(this);
-    SignInOutcome outcome = SignInOutcome::Abandoned;
-    std::exception_ptr failure;
-    try {
-        outcome = co_await signInAndStore(params, self);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Outcome<SignInOutcome> outcome = co_await settle(signInAndStore(params, self));
     if (!self)
         co_return;
-    if (failure) {
+    if (!outcome) {
         resetCaptcha();
-        ExHint::toHint(QStringLiteral("登录失败：") + describeError(failure));
-    } else if (outcome == SignInOutcome::EmptyToken) {
+        ExHint::toHint(QStringLiteral("登录失败：") + outcome.errorText());
+    } else if (outcome.value() == SignInOutcome::EmptyToken) {
         resetCaptcha();
         ExHint::toHint(QStringLiteral("登录失败"));
     } else {
         detach(saveAccountInfo(m_accountInput), QStringLiteral("Saving the account"));
         setLoggedIn(true);
-        Navigator::instance().replace(Route::page(QStringLiteral("HomePage")));
+        Navigator::instance().replace(Route::page(RouteKind::homePage));
     }
 }
 

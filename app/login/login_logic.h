@@ -2,7 +2,6 @@
 
 #include "core/service_registry.h"
 
-#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QQmlEngine>
 #include <QString>
@@ -49,9 +48,6 @@ public:
     QCoro::Task<> loadAccountInfo();
     // Stores `text` as the account in the preferences.
     QCoro::Task<> saveAccountInfo(QString text);
-    // The picture's bytes of a captcha text: the Base64 after its last ",", decoded. Empty when
-    // that is not Base64.
-    static QByteArray base64ToImage(const QString &text);
 
     // For the screen's handlers: start the operation without waiting.
     Q_INVOKABLE void startLogin();

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "core/task.h"
 
 #include <QJsonObject>
 #include <memory>
@@ -53,6 +54,16 @@ struct CipherContextFree
 {
     void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
 };
+
+// The server's key half, from the remote configuration's encryption settings.
+QCoro::Task<QString> requestServerKey()
+{
+    const QJsonValue data = co_await ConfigApi::configEncr();
+    const QJsonValue serverKey = data.toObject().value(QStringLiteral("server_key"));
+    if (!serverKey.isString())
+        throw AppError(QStringLiteral("Failed to fetch K2: Invalid response format"));
+    co_return serverKey.toString();
+}
 
 QByteArray decipher(const QByteArray &key, const QByteArray &iv, const QByteArray &cipherText)
 {
@@ -130,20 +141,10 @@ QCoro::Task<> EncryptionUtil::cacheK2(QString k2)
 
 QCoro::Task<QString> EncryptionUtil::fetchK2FromServer()
 {
-    QString key;
-    std::exception_ptr failure;
-    try {
-        const QJsonValue data = co_await ConfigApi::configEncr();
-        const QJsonValue serverKey = data.toObject().value(QStringLiteral("server_key"));
-        if (!serverKey.isString())
-            throw AppError(QStringLiteral("Failed to fetch K2: Invalid response format"));
-        key = serverKey.toString();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        throw AppError(QStringLiteral("Error fetching K2: ") + describeError(failure));
-    co_return key;
+    const Outcome<QString> key = co_await settle(requestServerKey());
+    if (!key)
+        throw AppError(QStringLiteral("Error fetching K2: ") + key.errorText());
+    co_return key.value();
 }
 
 QByteArray EncryptionUtil::combineKey(const QString &k2)

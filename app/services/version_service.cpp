@@ -4,9 +4,9 @@
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/platform.h"
+#include "core/task.h"
 
 #include <QRegularExpression>
-#include <exception>
 
 namespace {
 constexpr int comparedParts = 3;
@@ -35,17 +35,12 @@ QStringList versionParts(const QString &version)
 
 QCoro::Task<std::optional<VersionInfo>> VersionService::checkForUpdates()
 {
-    // No co_return inside the try block: g++ 12 then destroys the block's locals twice.
-    std::optional<VersionInfo> offer;
-    std::exception_ptr failure;
-    try {
-        offer = co_await newerVersion();
-    } catch (...) {
-        failure = std::current_exception();
+    const Outcome<std::optional<VersionInfo>> offer = co_await settle(newerVersion());
+    if (!offer) {
+        Console::print(QStringLiteral("检查更新失败: ") + offer.errorText());
+        co_return std::nullopt;
     }
-    if (failure)
-        Console::print(QStringLiteral("检查更新失败: ") + describeError(failure));
-    co_return offer;
+    co_return offer.value();
 }
 
 QCoro::Task<std::optional<VersionInfo>> VersionService::newerVersion()

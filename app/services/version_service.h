@@ -16,8 +16,6 @@ public:
     QCoro::Task<std::optional<VersionInfo>> checkForUpdates();
 
 private:
-    friend class TestVersionCheck;
-
     // Steps 1 to 4 of the check; fails where the check fails.
     QCoro::Task<std::optional<VersionInfo>> newerVersion();
     // The running application's short version text (such as 1.1.0).

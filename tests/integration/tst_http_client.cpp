@@ -14,7 +14,7 @@
 #include "core/navigator.h"
 #include "core/settings.h"
 #include "ex/ex_hint.h"
-#include "memory_platform.h"
+#include "test_environment.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "test_util.h"
@@ -116,8 +116,7 @@ class TestHttpClient : public QObject
 {
     Q_OBJECT
 
-    MemoryPlatform m_platform;
-    VirtualClock m_clock;
+    std::optional<TestEnvironment> m_env;
     PracticeServerProcess m_server;
 
     void useServer(const QUrl &url, const QString &caFile = {})
@@ -125,7 +124,7 @@ class TestHttpClient : public QObject
         Settings settings;
         settings.serverUrl = url;
         settings.caFile = caFile;
-        Settings::setCurrent(settings);
+        m_env->useSettings(settings);
     }
 
     // Serves `body` (HTTP 200) in place of the envelope of `path`.
@@ -140,23 +139,17 @@ class TestHttpClient : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_platform = MemoryPlatform::install();
-        Clock::install(&m_clock);
         QVERIFY2(m_server.start({ QStringLiteral("--test-control"),
                                   QStringLiteral("--captcha-answer"), captchaAnswer }),
                  qPrintable(m_server.errorString()));
     }
-    void cleanupTestCase() { Clock::install(nullptr); }
-
     void init()
     {
-        m_clock.advanceMs(3000); // any hint of the previous test is gone
-        QCOMPARE(hint(), QString());
-        m_platform.secureStore->entries.clear();
+        m_env.emplace();
         m_server.control(QStringLiteral("reset"));
         useServer(m_server.baseUrl());
-        HttpUtil::setTimeout(HttpUtil::defaultTimeout);
     }
+    void cleanup() { m_env.reset(); }
 
     void everyEndpointOnItsMainPath()
     {
@@ -387,15 +380,15 @@ private Q_SLOTS:
         ConsoleCapture console;
         Started<QJsonValue> call(UserApi::userInfo());
         QTRY_COMPARE(hint(), expiredText);
-        QVERIFY(!m_platform.secureStore->entries.contains(QStringLiteral("teacher_data")));
+        QVERIFY(!m_env->platform.secureStore->entries.contains(QStringLiteral("teacher_data")));
         QCOMPARE(Navigator::instance().kinds(), QStringList { QStringLiteral("HomePage") });
         QVERIFY(!call.done());
 
-        m_clock.advanceMs(999);
+        m_env->clock.advanceMs(999);
         QCOMPARE(Navigator::instance().kinds(), QStringList { QStringLiteral("HomePage") });
         QVERIFY(!call.done());
 
-        m_clock.advanceMs(1);
+        m_env->clock.advanceMs(1);
         QCOMPARE(Navigator::instance().kinds(),
                  (QStringList { QStringLiteral("HomePage"), QStringLiteral("LoginPage") }));
         QVERIFY(call.done());

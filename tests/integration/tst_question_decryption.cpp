@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"
-#include "memory_platform.h"
+#include "test_environment.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "test_util.h"
@@ -58,9 +58,9 @@ class TestQuestionDecryption : public QObject
 {
     Q_OBJECT
 
-    MemoryPlatform m_platform;
-    VirtualClock m_clock;
+    std::optional<TestEnvironment> m_env;
     PracticeServerProcess m_server;
+    Settings m_settings;
     const QByteArray m_k1 = randomBytes(32);
     const QByteArray m_k2 = randomBytes(32);
 
@@ -75,8 +75,8 @@ class TestQuestionDecryption : public QObject
 
     void keepK2(const QString &k2, qint64 expiryMs)
     {
-        m_platform.secureStore->entries.insert(QStringLiteral("cachedK2"), k2);
-        m_platform.preferences->values.insert(QStringLiteral("k2CacheExpirationTimestamp"),
+        m_env->platform.secureStore->entries.insert(QStringLiteral("cachedK2"), k2);
+        m_env->platform.preferences->values.insert(QStringLiteral("k2CacheExpirationTimestamp"),
                                               expiryMs);
     }
     int m_keyRequestsBefore = 0;
@@ -89,29 +89,24 @@ class TestQuestionDecryption : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_platform = MemoryPlatform::install();
-        Clock::install(&m_clock);
         QVERIFY2(m_server.start({ QStringLiteral("--test-control"),
                                   QStringLiteral("--captcha-answer"), captchaAnswer,
                                   QStringLiteral("--k1"), QString::fromLatin1(m_k1.toBase64()),
                                   QStringLiteral("--k2"), k2Text() }),
                  qPrintable(m_server.errorString()));
-        Settings settings;
-        settings.serverUrl = m_server.baseUrl();
-        settings.k1 = QString::fromLatin1(m_k1.toBase64());
-        Settings::setCurrent(settings);
+        m_settings.serverUrl = m_server.baseUrl();
+        m_settings.k1 = QString::fromLatin1(m_k1.toBase64());
     }
-    void cleanupTestCase() { Clock::install(nullptr); }
 
     void init()
     {
+        m_env.emplace();
+        m_env->useSettings(m_settings);
         m_server.control(QStringLiteral("reset"));
-        m_platform.secureStore->entries.clear();
-        m_platform.preferences->values.clear();
-        CacheManager::clear();
         m_keyRequestsBefore = 0;
         m_keyRequestsBefore = keyRequests();
     }
+    void cleanup() { m_env.reset(); }
 
     void questionsFromTheServerDecipher()
     {
@@ -151,10 +146,10 @@ private Q_SLOTS:
         }
         // Fetched once, then kept for seven days.
         QCOMPARE(console.lines().count(fetchLine), 1);
-        QCOMPARE(m_platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
-        QCOMPARE(m_platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
+        QCOMPARE(m_env->platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
+        QCOMPARE(m_env->platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
                      .toLongLong(),
-                 m_clock.nowMs() + 604'800'000);
+                 m_env->clock.nowMs() + 604'800'000);
     }
 
     void outcomes_data()
@@ -232,7 +227,7 @@ private Q_SLOTS:
         QFETCH(bool, fails);
 
         if (k2Kept)
-            keepK2(k2Text(), m_clock.nowMs() + 1000);
+            keepK2(k2Text(), m_env->clock.nowMs() + 1000);
         if (serverAnswer == u"500")
             m_server.control(
                 QStringLiteral("faults"),
@@ -260,31 +255,31 @@ private Q_SLOTS:
     void keptK2LastsUntilItsExpiryMillisecond()
     {
         const QString text = encipher(aesKey(), randomBytes(16), "kept");
-        keepK2(k2Text(), m_clock.nowMs());
+        keepK2(k2Text(), m_env->clock.nowMs());
         ConsoleCapture console;
         QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QStringLiteral("kept"));
         QCOMPARE(console.lines(), QStringList());
 
-        m_clock.advanceMs(1);
+        m_env->clock.advanceMs(1);
         QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QStringLiteral("kept"));
         QCOMPARE(console.lines().first(), fetchLine);
         QTRY_COMPARE(keyRequests(), 1);
-        QCOMPARE(m_platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
+        QCOMPARE(m_env->platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
                      .toLongLong(),
-                 m_clock.nowMs() + 604'800'000);
+                 m_env->clock.nowMs() + 604'800'000);
     }
 
     void aWrongKeptK2IsUsedUntilItExpires()
     {
         const QString text = encipher(aesKey(), randomBytes(16), QByteArray(32, 'a'));
-        keepK2(QString::fromLatin1(randomBytes(32).toBase64()), m_clock.nowMs() + 10);
+        keepK2(QString::fromLatin1(randomBytes(32).toBase64()), m_env->clock.nowMs() + 10);
         Started<QString> wrong(EncryptionUtil::decryptAES256(text));
         QTRY_VERIFY(wrong.done());
         // A wrong key mostly breaks the padding; when the padding happens to fit, the text is
         // garbage.
         QVERIFY(!wrong.failure().isNull() || *wrong.value() != QString(32, u'a'));
         QCOMPARE(keyRequests(), 0);
-        m_clock.advanceMs(11);
+        m_env->clock.advanceMs(11);
         QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QString(32, u'a'));
     }
 
@@ -303,7 +298,7 @@ private Q_SLOTS:
         }
         QCOMPARE(console.lines().count(fetchLine), 3);
         QTRY_COMPARE(keyRequests(), 3);
-        QCOMPARE(m_platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
+        QCOMPARE(m_env->platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
     }
 };
 

@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"
-#include "memory_platform.h"
+#include "test_environment.h"
 #include "practice_server_process.h"
 #include "test_util.h"
 
@@ -34,31 +34,28 @@ class TestRemoteConfig : public QObject
 {
     Q_OBJECT
 
-    MemoryPlatform m_platform;
-    VirtualClock m_clock;
+    std::optional<TestEnvironment> m_env;
     PracticeServerProcess m_server;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_platform = MemoryPlatform::install();
-        Clock::install(&m_clock);
         QVERIFY2(m_server.start({ QStringLiteral("--test-control"), QStringLiteral("--ws-port"),
                                   QStringLiteral("8081") }),
                  qPrintable(m_server.errorString()));
-        Settings settings;
-        settings.serverUrl = m_server.baseUrl();
-        Settings::setCurrent(settings);
     }
-    void cleanupTestCase() { Clock::install(nullptr); }
 
     void init()
     {
+        m_env.emplace();
+        Settings settings;
+        settings.serverUrl = m_server.baseUrl();
+        m_env->useSettings(settings);
         m_server.control(QStringLiteral("reset"));
-        CacheManager::clear();
         ConfigUtil::setValues(QStringLiteral("oss-0"), QStringLiteral("ws-0"),
                               QStringLiteral("port-0"));
     }
+    void cleanup() { m_env.reset(); }
 
     void theServersConfigurationFillsEveryHolder()
     {
@@ -167,14 +164,14 @@ private Q_SLOTS:
         const QJsonObject value { { QStringLiteral("server_key"), QStringLiteral("k") } };
         QCOMPARE(CacheManager::get(QStringLiteral("never set")), QJsonValue(QJsonValue::Null));
 
-        const QDateTime stored = m_clock.now();
+        const QDateTime stored = m_env->clock.now();
         CacheManager::set(QStringLiteral("config_encr"), value);
-        m_clock.advanceUs(3'600'000'000);
+        m_env->clock.advanceUs(3'600'000'000);
         QCOMPARE(CacheManager::get(QStringLiteral("config_encr")), QJsonValue(value));
-        m_clock.advanceUs(1);
+        m_env->clock.advanceUs(1);
         QCOMPARE(CacheManager::get(QStringLiteral("config_encr")), QJsonValue(QJsonValue::Null));
         // It was removed, not only hidden: back at the moment it was stored, it is still gone.
-        m_clock.setNow(stored);
+        m_env->clock.setNow(stored);
         QCOMPARE(CacheManager::get(QStringLiteral("config_encr")), QJsonValue(QJsonValue::Null));
 
         CacheManager::set(QStringLiteral("config_encr"), value);
@@ -188,12 +185,12 @@ private Q_SLOTS:
         ConsoleCapture console;
         const QJsonValue first = runTask(ConfigApi::configEncr());
         QVERIFY(first.toObject().value(QStringLiteral("server_key")).isString());
-        m_clock.advanceMs(3'600'000);
+        m_env->clock.advanceMs(3'600'000);
         QCOMPARE(runTask(ConfigApi::configEncr()), first);
         QCOMPARE(console.lines().filter(QStringLiteral("Request [")).size(), 1);
         QTRY_COMPARE(m_server.requests(QStringLiteral("GET"), encrPath), before + 1);
 
-        m_clock.advanceMs(1);
+        m_env->clock.advanceMs(1);
         QCOMPARE(runTask(ConfigApi::configEncr()), first);
         QTRY_COMPARE(m_server.requests(QStringLiteral("GET"), encrPath), before + 2);
     }

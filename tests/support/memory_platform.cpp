@@ -1,25 +1,28 @@
 #include "memory_platform.h"
 
+void MemorySecureStore::failIf(Operation operation) const
+{
+    if (m_failing & operation)
+        throw AppError(m_failure);
+}
+
 QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)
 {
     ++reads;
-    if (!failure.isEmpty())
-        throw AppError(failure);
+    failIf(Read);
     co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
 }
 
 QCoro::Task<> MemorySecureStore::write(QString key, QString value)
 {
-    if (!failure.isEmpty())
-        throw AppError(failure);
+    failIf(Write);
     entries.insert(key, value);
     co_return;
 }
 
 QCoro::Task<> MemorySecureStore::remove(QString key)
 {
-    if (!failure.isEmpty())
-        throw AppError(failure);
+    failIf(Remove);
     entries.remove(key);
     co_return;
 }
@@ -46,7 +49,8 @@ MemoryPlatform MemoryPlatform::install()
     auto preferences = std::make_unique<MemoryPreferencesStore>();
     auto urlOpener = std::make_unique<MemoryUrlOpener>();
     auto packageInfo = std::make_unique<FixedPackageInfo>();
-    MemoryPlatform platform{secureStore.get(), preferences.get(), urlOpener.get(), packageInfo.get()};
+    MemoryPlatform platform { secureStore.get(), preferences.get(), urlOpener.get(),
+                              packageInfo.get() };
     Platform::registerSecureStore(std::move(secureStore));
     Platform::registerPreferences(std::move(preferences));
     Platform::registerUrlOpener(std::move(urlOpener));

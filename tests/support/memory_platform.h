@@ -6,18 +6,32 @@
 #include <QMap>
 #include <QStringList>
 
-// In-memory platform services for tests. The secure store can be told to fail, to check that a
-// failing store is a failure and never "nothing stored".
+// In-memory platform services for tests. Each can be told to fail, so a test reaches the failure
+// paths through the same doubles: a failing store must be a failure, never "nothing stored".
 class MemorySecureStore final : public SecureStore
 {
 public:
+    enum Operation { Read = 1, Write = 2, Remove = 4, Every = Read | Write | Remove };
+
     QMap<QString, QString> entries;
-    QString failure; // when set, every operation fails with this text
     int reads = 0;
+
+    // Makes `operations` fail with `text` from now on; an empty text makes them work again.
+    void failWith(const QString &text, int operations = Every)
+    {
+        m_failure = text;
+        m_failing = text.isEmpty() ? 0 : operations;
+    }
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+
+private:
+    void failIf(Operation operation) const;
+
+    QString m_failure;
+    int m_failing = 0;
 };
 
 class MemoryPreferencesStore final : public PreferencesStore
@@ -31,7 +45,7 @@ public:
 class MemoryUrlOpener final : public UrlOpener
 {
 public:
-    bool accepts = true;
+    bool accepts = true; // false: every address is refused
     QList<QUrl> opened;
     bool canOpen(const QUrl &url) const override;
     QCoro::Task<bool> open(QUrl url) override;
@@ -44,7 +58,8 @@ public:
     QString version() const override { return versionText; }
 };
 
-// Registers fresh in-memory services (and keeps pointers to them for the test to inspect).
+// Registers fresh in-memory services (and keeps pointers to them for the test to inspect). Tests
+// normally get one through TestEnvironment.
 struct MemoryPlatform
 {
     MemorySecureStore *secureStore;

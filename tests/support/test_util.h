@@ -1,52 +1,37 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/task.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QtTest>
-
-#include <QCoro/QCoroTask>
-
-#include <exception>
+#include <memory>
 #include <optional>
 
 // Runs `task` to its end on the event loop (at most `timeoutMs` of real time) and returns its
 // value, rethrowing its failure. Unlike QCoro::waitFor it does not hang when the task throws.
-template<typename T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 30000)
+template<typename T> T runTask(QCoro::Task<T> task, int timeoutMs = 30000)
 {
-    bool done = false;
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    [](QCoro::Task<T> inner, bool &finished, std::exception_ptr &error, auto &value) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(inner);
-                value = true;
-            } else {
-                value = co_await std::move(inner);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        finished = true;
-    }(std::move(task), done, failure, result);
+    // Shared, so a task that outlives a timed-out wait writes into live memory.
+    const auto outcome = std::make_shared<std::optional<Outcome<T>>>();
+    [](QCoro::Task<T> inner, std::shared_ptr<std::optional<Outcome<T>>> end) -> QCoro::Task<> {
+        end->emplace(co_await settle(std::move(inner)));
+    }(std::move(task), outcome);
     QDeadlineTimer deadline(timeoutMs);
-    while (!done && !deadline.hasExpired())
+    while (!*outcome && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (!done)
+    if (!*outcome)
         throw AppError(QStringLiteral("test: task did not finish in time"));
-    if (failure)
-        std::rethrow_exception(failure);
+    (*outcome)->rethrow();
     if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+        return std::move(**outcome).value();
 }
 
 // The failure text of `task`, or a null QString when it succeeded.
-template<typename T>
-QString failureOf(QCoro::Task<T> task, int timeoutMs = 30000)
+template<typename T> QString failureOf(QCoro::Task<T> task, int timeoutMs = 30000)
 {
     try {
         runTask(std::move(task), timeoutMs);

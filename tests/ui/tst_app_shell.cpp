@@ -8,8 +8,8 @@
 #include "core/settings.h"
 #include "ex/ex_hint.h"
 #include "main.h"
-#include "memory_platform.h"
 #include "services/desktop_services.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QQmlApplicationEngine>
@@ -24,7 +24,7 @@
 class TestAppShell : public QObject
 {
     Q_OBJECT
-    MemoryPlatform m_platform;
+    std::optional<TestEnvironment> m_env;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     // A server that takes connections and never answers: the launch screen's checks stay pending,
     // so the launch screen stays on screen.
@@ -48,19 +48,19 @@ class TestAppShell : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_silentServer.listen(QHostAddress::LocalHost, 0)); }
     void init()
     {
-        m_platform = MemoryPlatform::install();
-        if (!m_silentServer.isListening())
-            QVERIFY(m_silentServer.listen(QHostAddress::LocalHost, 0));
-        Settings::setCurrent({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_silentServer.serverPort())), {}, {}});
+        m_env.emplace();
+        m_env->useSettings(
+            { QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_silentServer.serverPort())), {}, {} });
         m_engine = std::make_unique<QQmlApplicationEngine>();
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
     }
     void cleanup()
     {
-        Platform::registerWindowControl(nullptr);
         m_engine.reset();
+        m_env.reset();
     }
 
     void brokenTranslationTableStopsStartUp()
@@ -102,7 +102,7 @@ private Q_SLOTS:
 
     void storedDarkThemeColoursTheScreens()
     {
-        m_platform.secureStore->entries.insert(QStringLiteral("teacher_data"),
+        m_env->platform.secureStore->entries.insert(QStringLiteral("teacher_data"),
             QStringLiteral(R"({"token":"t","themeName":"深色","expiryDate":"2999-01-01 00:00:00"})"));
         start();
         QTRY_VERIFY(item("launchPage"));

@@ -17,9 +17,9 @@
 #include "login/captcha_image.h"
 #include "login/login_logic.h"
 #include "main.h"
-#include "memory_platform.h"
 #include "practice_server_process.h"
 #include "services/desktop_services.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QBuffer>
@@ -119,8 +119,8 @@ class TestSignIn : public QObject
 {
     Q_OBJECT
     PracticeServerProcess m_server;
-    MemoryPlatform m_platform;
-    std::unique_ptr<VirtualClock> m_clock;
+    std::optional<TestEnvironment> m_env;
+    Settings m_settings;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     qsizetype m_logStart = 0;
 
@@ -186,23 +186,6 @@ class TestSignIn : public QObject
         return count(method, path);
     }
 
-    void setUpUi()
-    {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
-    }
-    // Everything the screens left behind: the views, the controllers, the screen stack, and the
-    // hints (their lives run on the clock).
-    void tearDownUi()
-    {
-        m_engine.reset();
-        ServiceRegistry::instance().clear();
-        while (Navigator::instance().depth() > 0)
-            Navigator::instance().close();
-        m_clock->advanceMs(5000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Platform::registerWindowControl(nullptr);
-    }
     void start()
     {
         runTask(appMain(*m_engine));
@@ -213,7 +196,7 @@ class TestSignIn : public QObject
     void reachLoginScreen()
     {
         QTRY_COMPARE(shownText(), clientExpiredHint);
-        m_clock->advanceMs(1000); // the HTTP client's pause before it opens the login screen
+        m_env->clock.advanceMs(1000); // the HTTP client's pause before it opens the login screen
         QTRY_COMPARE(kinds(),
                      (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(shownText(), launchExpiredHint);
@@ -246,7 +229,7 @@ class TestSignIn : public QObject
 
     QJsonObject storedRecord() const
     {
-        return QJsonDocument::fromJson(m_platform.secureStore->entries.value(recordKey).toUtf8())
+        return QJsonDocument::fromJson(m_env->platform.secureStore->entries.value(recordKey).toUtf8())
             .object();
     }
 
@@ -264,28 +247,29 @@ private Q_SLOTS:
                                .object()
                                .value(QStringLiteral("k1"))
                                .toString();
-        Settings::setCurrent({ m_server.baseUrl(), k1, {} });
+        m_settings = { m_server.baseUrl(), k1, {} };
     }
 
     void init()
     {
-        m_platform = MemoryPlatform::install();
-        m_clock = std::make_unique<VirtualClock>();
-        Clock::install(m_clock.get());
+        m_env.emplace();
+        m_env->useSettings(m_settings);
         m_server.control(QStringLiteral("reset"));
         m_logStart = m_server.requestLog().size();
         g_exitCode = -1;
         g_exitCalls = 0;
         UpdateDialogState::setExitHandler(&recordExit);
-        setUpUi();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
     }
 
     void cleanup()
     {
-        tearDownUi();
-        UpdateDialogState::setExitHandler(nullptr);
-        Clock::install(nullptr);
-        m_clock.reset();
+        // The views first, then the flows they left waiting: hints and pauses run out on the
+        // clock before the test's world goes.
+        m_engine.reset();
+        m_env->clock.advanceMs(5000);
+        m_env.reset();
     }
 
     void noStoredRecordLeadsToTheLoginScreen()
@@ -307,7 +291,7 @@ private Q_SLOTS:
         screenshot(QStringLiteral("login-hint"));
 
         // The hints go after their 2 seconds; the form alone.
-        m_clock->advanceMs(2000 + ToastOverlayModel::animationMs);
+        m_env->clock.advanceMs(2000 + ToastOverlayModel::animationMs);
         QTRY_COMPARE(ToastOverlayModel::instance().count(), 0);
         QTRY_VERIFY(!findItem(window(), QStringLiteral("hint")));
         screenshot(QStringLiteral("login"));
@@ -371,8 +355,8 @@ private Q_SLOTS:
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 3);
         QTRY_VERIFY(loginLogic()->captchaId() != oldCaptchaId);
         QCOMPARE(kinds().constLast(), QStringLiteral("LoginPage"));
-        QVERIFY(!m_platform.secureStore->entries.contains(recordKey));
-        QVERIFY(!m_platform.preferences->values.contains(QStringLiteral("account")));
+        QVERIFY(!m_env->platform.secureStore->entries.contains(recordKey));
+        QVERIFY(!m_env->platform.preferences->values.contains(QStringLiteral("account")));
     }
 
     void emptyInputsAreRefusedWithoutARequest()
@@ -420,23 +404,30 @@ private Q_SLOTS:
         QCOMPARE(record.value(QStringLiteral("examCode")).toString(), QStringLiteral("582913"));
         QCOMPARE(record.value(QStringLiteral("id")).toInteger(), qint64(101));
         QCOMPARE(record.value(QStringLiteral("expiryDate")).toString(),
-                 m_clock->now().addSecs(24 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                 m_env->clock.now().addSecs(24 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         // The account text is written back; none was stored, so it is empty.
-        QTRY_VERIFY(m_platform.preferences->values.contains(QStringLiteral("account")));
-        QCOMPARE(m_platform.preferences->values.value(QStringLiteral("account")).toString(),
+        QTRY_VERIFY(m_env->platform.preferences->values.contains(QStringLiteral("account")));
+        QCOMPARE(m_env->platform.preferences->values.value(QStringLiteral("account")).toString(),
                  QString());
         // The password and the token never reach the console.
         QVERIFY(!console.mentions(classPassword));
         QVERIFY(!console.mentions(record.value(QStringLiteral("token")).toString()));
 
-        QTRY_VERIFY(item("avatar") && item("avatar")->property("ready").toBool());
+        // The avatar's picture is drawn, clipped to its circle.
+        QQuickItem *avatar = nullptr;
+        QTRY_VERIFY((avatar = item("avatar")));
+        const QImage shot = window()->grabWindow();
+        const auto pixelAt = [&](qreal x, qreal y) {
+            return shot.pixelColor((avatar->mapToScene({ x, y }) * shot.devicePixelRatio()).toPoint());
+        };
+        QVERIFY(pixelAt(avatar->width() / 2, avatar->height() / 2) != pixelAt(1, 1));
         screenshot(QStringLiteral("home"));
     }
 
     void validRecordOpensHomeWithoutAHint()
     {
         storeValidRecord();
-        m_platform.preferences->values.insert(QStringLiteral("account"), QStringLiteral("五班"));
+        m_env->platform.preferences->values.insert(QStringLiteral("account"), QStringLiteral("五班"));
         QSignalSpy toasts(&ToastOverlayModel::instance(), &QAbstractItemModel::rowsInserted);
         start();
         QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
@@ -484,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(record.user, QString());
         QCOMPARE(record.examCode, QStringLiteral("582913"));
         QCOMPARE(record.id, qint64(101));
-        QCOMPARE(record.expiryDate, m_clock->now().addSecs(24 * 3600));
+        QCOMPARE(record.expiryDate, m_env->clock.now().addSecs(24 * 3600));
     }
 
     void newerVersionHoldsTheTeacherInTheUpdateDialog()
@@ -532,7 +523,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, openerAccepts);
         QFETCH(bool, opens);
-        m_platform.urlOpener->accepts = openerAccepts;
+        m_env->platform.urlOpener->accepts = openerAccepts;
         m_server.control(QStringLiteral("version"),
                          { { QStringLiteral("app_version"), QStringLiteral("v2.0") },
                            { QStringLiteral("app_url_mac"), address } });
@@ -543,8 +534,8 @@ private Q_SLOTS:
         if (!opens) {
             QTRY_COMPARE(shownText(), QStringLiteral("无法打开下载链接"));
             QCOMPARE(shownKind(), int(ToastOverlayModel::PlainToast));
-            QVERIFY(m_platform.urlOpener->opened.isEmpty());
-            m_clock->advanceMs(5000);
+            QVERIFY(m_env->platform.urlOpener->opened.isEmpty());
+            m_env->clock.advanceMs(5000);
             QCOMPARE(g_exitCalls, 0);
             QCOMPARE(kinds().constLast(),
                      QStringLiteral("UpdateDialog")); // the teacher may try again
@@ -552,10 +543,10 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(shownText(), QStringLiteral("已在浏览器中打开下载链接，请完成下载后安装"));
         QCOMPARE(shownKind(), int(ToastOverlayModel::PlainToast));
-        QCOMPARE(m_platform.urlOpener->opened, QList<QUrl> { QUrl(address) });
-        m_clock->advanceMs(1999);
+        QCOMPARE(m_env->platform.urlOpener->opened, QList<QUrl> { QUrl(address) });
+        m_env->clock.advanceMs(1999);
         QCOMPARE(g_exitCalls, 0);
-        m_clock->advanceMs(1);
+        m_env->clock.advanceMs(1);
         QCOMPARE(g_exitCalls, 1);
         QCOMPARE(g_exitCode, 0);
     }
@@ -617,7 +608,7 @@ private Q_SLOTS:
 
         runTask(std::move(signIn));
         QCOMPARE(served(QStringLiteral("POST"), QStringLiteral("/base/teacher/login")), 1);
-        QVERIFY(!m_platform.secureStore->entries.contains(recordKey));
+        QVERIFY(!m_env->platform.secureStore->entries.contains(recordKey));
         QCOMPARE(kinds(), QStringList());
         QCOMPARE(shownText(), QString());
     }
@@ -645,13 +636,13 @@ private Q_SLOTS:
         ServiceRegistry::instance().remove<HeadLogic>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!head);
-        m_clock->advanceMs(100);
+        m_env->clock.advanceMs(100);
         runTask(std::move(reload));
         QVERIFY(!console.mentions(QStringLiteral("Failed to load user data")));
 
         // A controller that is still there reports the failed load and has no data.
         QPointer<HeadLogic> alive = ServiceRegistry::instance().findOrPut<HeadLogic>();
-        m_clock->advanceMs(100);
+        m_env->clock.advanceMs(100);
         QTRY_VERIFY(
             console.contains(QStringLiteral("Failed to load user data: the keychain is locked")));
         QVERIFY(!alive->userLoaded());
@@ -663,9 +654,9 @@ private Q_SLOTS:
         state->setVersionInfo(
             VersionInfo(QStringLiteral("1.0.1"), QStringLiteral("https://example.com/c.dmg")));
         auto download = state->downloadAndInstall();
-        QCOMPARE(m_platform.urlOpener->opened.size(), 1);
+        QCOMPARE(m_env->platform.urlOpener->opened.size(), 1);
         delete state;
-        m_clock->advanceMs(2000);
+        m_env->clock.advanceMs(2000);
         runTask(std::move(download));
         QCOMPARE(g_exitCalls, 0);
     }

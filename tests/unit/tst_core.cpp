@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/service_registry.h"
 #include "core/task.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QAbstractItemModelTester>
@@ -22,6 +23,19 @@ QCoro::Task<int> failAfter(qint64 ms)
 {
     co_await Clock::instance().delay(ms);
     throw AppError(QStringLiteral("boom"));
+}
+
+QCoro::Task<> failWithoutValueAfter(qint64 ms)
+{
+    co_await failAfter(ms);
+}
+
+// Shows a dialog, and when it closes notes the stack it finds and pushes the login screen.
+QCoro::Task<> awaitTheDialogThenPushLogin(QStringList &seenOnResume)
+{
+    co_await Navigator::instance().showDialog(Route::modal(RouteKind::headPanel));
+    seenOnResume = Navigator::instance().kinds();
+    Navigator::instance().push(Route::page(RouteKind::loginPage));
 }
 
 class Probe : public Controller
@@ -48,20 +62,11 @@ private:
 class TestCore : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<VirtualClock> m_clock;
+    std::optional<TestEnvironment> m_env;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_clock = std::make_unique<VirtualClock>(QDateTime::fromMSecsSinceEpoch(0));
-        Clock::install(m_clock.get());
-    }
-    void cleanup()
-    {
-        Clock::install(nullptr);
-        ServiceRegistry::instance().clear();
-        Navigator::instance().replaceAll(Route::page(QStringLiteral("Blank")));
-    }
+    void init() { m_env.emplace(QDateTime::fromMSecsSinceEpoch(0)); }
+    void cleanup() { m_env.reset(); }
 
     void delaysResumeInTimeOrderOnlyWhenTheClockAdvances()
     {
@@ -70,33 +75,66 @@ private Q_SLOTS:
         waitThenRecord(10, log, QStringLiteral("a"));
         waitThenRecord(60'000, log, QStringLiteral("c"));
         QVERIFY(log.isEmpty());
-        m_clock->advanceMs(999);
+        m_env->clock.advanceMs(999);
         QCOMPARE(log, QStringList{QStringLiteral("a@10")});
-        m_clock->advanceMs(60'000);
+        m_env->clock.advanceMs(60'000);
         QCOMPARE(log, (QStringList{QStringLiteral("a@10"), QStringLiteral("b@1000"), QStringLiteral("c@60000")}));
-        QCOMPARE(m_clock->nowMs(), 60'999);
+        QCOMPARE(m_env->clock.nowMs(), 60'999);
     }
 
     void periodicTimerTicksEveryIntervalUntilStopped()
     {
         PeriodicTimer timer;
         QList<qint64> ticks;
-        connect(&timer, &PeriodicTimer::timeout, this, [&] { ticks.append(m_clock->nowMs()); });
+        connect(&timer, &PeriodicTimer::timeout, this, [&] { ticks.append(m_env->clock.nowMs()); });
         timer.start(10'000);
-        m_clock->advanceMs(35'000);
+        m_env->clock.advanceMs(35'000);
         QCOMPARE(ticks, (QList<qint64>{10'000, 20'000, 30'000}));
         timer.stop();
-        m_clock->advanceMs(60'000);
+        m_env->clock.advanceMs(60'000);
         QCOMPARE(ticks.size(), 3);
-        QCOMPARE(m_clock->pendingCount(), 0);
+        QCOMPARE(m_env->clock.pendingCount(), 0);
     }
 
     void detachedFailureIsPrintedNotLost()
     {
         ConsoleCapture console;
         detach(failAfter(5), QStringLiteral("Background job"));
-        m_clock->advanceMs(5);
+        m_env->clock.advanceMs(5);
         QCOMPARE(console.lines(), QStringList{QStringLiteral("Background job failed: boom")});
+    }
+
+    void settleReportsTheValueOrTheFailure()
+    {
+        const auto record = [](QCoro::Task<int> task, std::optional<Outcome<int>> &end) -> QCoro::Task<> {
+            end.emplace(co_await settle(std::move(task)));
+        };
+        const auto value = [](qint64 ms) -> QCoro::Task<int> {
+            co_await Clock::instance().delay(ms);
+            co_return 42;
+        };
+        std::optional<Outcome<int>> succeeded;
+        std::optional<Outcome<int>> failed;
+        record(value(5), succeeded);
+        record(failAfter(5), failed);
+        QVERIFY(!succeeded && !failed);
+        m_env->clock.advanceMs(5);
+        QVERIFY(succeeded && succeeded->succeeded());
+        QCOMPARE(succeeded->value(), 42);
+        QVERIFY(!failed->succeeded());
+        QCOMPARE(failed->errorText(), QStringLiteral("boom"));
+        QVERIFY_THROWS_EXCEPTION(AppError, failed->rethrow());
+
+        // A task without a value, and printingFailure passing the failure on after its line.
+        ConsoleCapture console;
+        std::optional<Outcome<>> passedOn;
+        [](std::optional<Outcome<>> &end) -> QCoro::Task<> {
+            QCoro::Task<> step = printingFailure(QStringLiteral("Step: "), failWithoutValueAfter(1));
+            end.emplace(co_await settle(std::move(step)));
+        }(passedOn);
+        m_env->clock.advanceMs(1);
+        QVERIFY(passedOn && !passedOn->succeeded());
+        QCOMPARE(console.lines(), QStringList{QStringLiteral("Step: boom")});
     }
 
     void registryKeepsTheFirstInstanceAndRunsHooks()
@@ -148,6 +186,26 @@ private Q_SLOTS:
         nav.close();
         nav.replaceAll(page("LoginPage"));
         QCOMPARE(nav.kinds(), QStringList{QStringLiteral("LoginPage")});
+    }
+
+    void aDialogWaiterResumesOnTheFinishedStack()
+    {
+        // The natural "await the dialog, then go on": the waiter navigates as it resumes, and its
+        // screen lands above the one that replaced the dialog.
+        Navigator &nav = Navigator::instance();
+        nav.replaceAll(Route::page(RouteKind::homePage));
+        QStringList seenOnResume;
+        awaitTheDialogThenPushLogin(seenOnResume);
+        nav.replace(Route::page(RouteKind::launchPage));
+        QCOMPARE(seenOnResume, (QStringList{RouteKind::homePage, RouteKind::launchPage}));
+        QCOMPARE(nav.kinds(), (QStringList{RouteKind::homePage, RouteKind::launchPage, RouteKind::loginPage}));
+
+        // The same when every entry is replaced.
+        nav.replaceAll(Route::page(RouteKind::homePage));
+        awaitTheDialogThenPushLogin(seenOnResume);
+        nav.replaceAll(Route::page(RouteKind::launchPage));
+        QCOMPARE(seenOnResume, QStringList{RouteKind::launchPage});
+        QCOMPARE(nav.kinds(), (QStringList{RouteKind::launchPage, RouteKind::loginPage}));
     }
 
     void dialogsHonourBackAndBarrierRules()

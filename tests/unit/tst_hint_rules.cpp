@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "ex/ex_hint.h"
+#include "test_environment.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -9,20 +10,12 @@
 class TestHintRules : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<VirtualClock> m_clock;
+    std::optional<TestEnvironment> m_env;
     ToastOverlayModel &model = ToastOverlayModel::instance();
 
 private Q_SLOTS:
-    void init()
-    {
-        m_clock = std::make_unique<VirtualClock>();
-        Clock::install(m_clock.get());
-    }
-    void cleanup()
-    {
-        m_clock->advanceMs(10'000);
-        Clock::install(nullptr);
-    }
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
 
     void hintLivesTwoSecondsThenAnimatesOut()
     {
@@ -30,27 +23,27 @@ private Q_SLOTS:
         ExHint::toHint(QStringLiteral("登录已失效，需重新登录"));
         QCOMPARE(model.visibleText(), QStringLiteral("登录已失效，需重新登录"));
         QCOMPARE(model.visibleKind(), int(ToastOverlayModel::Hint));
-        m_clock->advanceMs(1999);
+        m_env->clock.advanceMs(1999);
         QCOMPARE(model.visibleText(), QStringLiteral("登录已失效，需重新登录"));
-        m_clock->advanceMs(1);
+        m_env->clock.advanceMs(1);
         QCOMPARE(model.visibleKind(), -1);
         QCOMPARE(model.count(), 1); // still animating out
-        m_clock->advanceMs(256);
+        m_env->clock.advanceMs(256);
         QCOMPARE(model.count(), 0);
     }
 
     void aNewOneReplacesTheOneShowing()
     {
         ExHint::toToast(QStringLiteral("版本检查失败，请稍后重试"));
-        m_clock->advanceMs(1500);
+        m_env->clock.advanceMs(1500);
         ExHint::toHint(QStringLiteral("第二条"));
         QCOMPARE(model.visibleText(), QStringLiteral("第二条"));
         QCOMPARE(model.visibleKind(), int(ToastOverlayModel::Hint));
-        m_clock->advanceMs(256);
+        m_env->clock.advanceMs(256);
         QCOMPARE(model.count(), 1); // the toast is gone; the hint stays
-        m_clock->advanceMs(2000 - 256 - 1);
+        m_env->clock.advanceMs(2000 - 256 - 1);
         QCOMPARE(model.visibleText(), QStringLiteral("第二条")); // counts from its own arrival
-        m_clock->advanceMs(1);
+        m_env->clock.advanceMs(1);
         QCOMPARE(model.visibleKind(), -1);
     }
 };

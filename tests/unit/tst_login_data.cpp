@@ -4,7 +4,7 @@
 #include "data/app_data.h"
 #include "core/clock.h"
 #include "core/console.h"
-#include "memory_platform.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QtTest>
@@ -18,12 +18,11 @@ class TestLoginData : public QObject
 {
     Q_OBJECT
 
-    MemoryPlatform m_platform;
-    std::unique_ptr<VirtualClock> m_clock;
+    std::optional<TestEnvironment> m_env;
 
     LoginData readStored(const QString &text, QStringList *lines = nullptr)
     {
-        m_platform.secureStore->entries.insert(key, text);
+        m_env->platform.secureStore->entries.insert(key, text);
         ConsoleCapture console;
         LoginData record = runTask(LoginData::read());
         if (lines)
@@ -32,13 +31,8 @@ class TestLoginData : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_platform = MemoryPlatform::install();
-        m_clock = std::make_unique<VirtualClock>(start);
-        Clock::install(m_clock.get());
-    }
-    void cleanup() { Clock::install(nullptr); }
+    void init() { m_env.emplace(start); }
+    void cleanup() { m_env.reset(); }
 
     void nothingStoredReadsAsTheEmptyRecord()
     {
@@ -71,6 +65,8 @@ private Q_SLOTS:
         const QString decodeError = QStringLiteral("Error decoding JSON: ");
         QTest::newRow("id as text") << QStringLiteral(R"({"id":"12","expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
         QTest::newRow("fractional id") << QStringLiteral(R"({"id":12.5,"expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
+        QTest::newRow("id beyond any integer") << QStringLiteral(R"({"id":1e300,"expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
+        QTest::newRow("largest id") << QStringLiteral(R"({"id":9223372036854775807,"expiryDate":"2999-01-01 00:00:00"})") << QString() << QString() << qint64(9223372036854775807);
         QTest::newRow("token as number") << QStringLiteral(R"({"token":5,"expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
         QTest::newRow("slashed date") << QStringLiteral(R"({"expiryDate":"2999/01/01 00:00:00"})") << decodeError << QString() << qint64(0);
         QTest::newRow("date as number") << QStringLiteral(R"({"expiryDate":20990101})") << decodeError << QString() << qint64(0);
@@ -99,7 +95,7 @@ private Q_SLOTS:
             QVERIFY2(lines.at(1).startsWith(expectedLine), qPrintable(lines.at(1)));
         }
         // Reading never rewrites or removes what is stored.
-        QCOMPARE(m_platform.secureStore->entries.value(key), stored);
+        QCOMPARE(m_env->platform.secureStore->entries.value(key), stored);
     }
 
     void consoleNeverShowsTheToken()
@@ -127,11 +123,11 @@ private Q_SLOTS:
             r.examCode = QStringLiteral("E1");
             r.id = 7;
         }));
-        QCOMPARE(m_platform.secureStore->entries.value(key),
+        QCOMPARE(m_env->platform.secureStore->entries.value(key),
                  QStringLiteral(R"({"token":"abc","user":"","id":7,"themeName":"","examCode":"E1","expiryDate":"2026-03-02 08:30:00"})"));
 
         // Sign-out keeps examCode and id; the record stays valid another 24 hours.
-        m_clock->advanceMs(3'600'000);
+        m_env->clock.advanceMs(3'600'000);
         runTask(LoginData::easySave([](LoginData &r) { r.token.clear(); r.user.clear(); }));
         const LoginData after = runTask(LoginData::read());
         QCOMPARE(after.token, QString());
@@ -139,15 +135,15 @@ private Q_SLOTS:
         QCOMPARE(after.id, qint64(7));
         QCOMPARE(*after.expiryDate, start.addSecs(25 * 3600));
 
-        m_clock->advanceMs(24 * 3'600'000 - 1000);
+        m_env->clock.advanceMs(24 * 3'600'000 - 1000);
         QCOMPARE(runTask(LoginData::read()).id, qint64(7));
-        m_clock->advanceMs(1000);
+        m_env->clock.advanceMs(1000);
         QCOMPARE(runTask(LoginData::read()), LoginData{});
     }
 
     void easySaveOnAnExpiredEntryStartsFromEmpty()
     {
-        m_platform.secureStore->entries.insert(key, QStringLiteral(R"({"examCode":"OLD","id":3,"expiryDate":"2026-01-01 00:00:00"})"));
+        m_env->platform.secureStore->entries.insert(key, QStringLiteral(R"({"examCode":"OLD","id":3,"expiryDate":"2026-01-01 00:00:00"})"));
         runTask(LoginData::easySave([](LoginData &r) { r.token = QStringLiteral("t"); }));
         const LoginData record = runTask(LoginData::read());
         QCOMPARE(record.examCode, QString());
@@ -157,22 +153,28 @@ private Q_SLOTS:
 
     void clearRemovesTheEntry()
     {
-        m_platform.secureStore->entries.insert(key, QStringLiteral("{}"));
+        m_env->platform.secureStore->entries.insert(key, QStringLiteral("{}"));
         ConsoleCapture console;
         runTask(LoginData::clear());
-        QVERIFY(!m_platform.secureStore->entries.contains(key));
+        QVERIFY(!m_env->platform.secureStore->entries.contains(key));
         QCOMPARE(console.lines(), QStringList{QStringLiteral("Login data cleared.")});
     }
 
     void unreachableStoreIsAFailureAndErasesNothing()
     {
         const QString stored = QStringLiteral(R"({"token":"t","expiryDate":"2999-01-01 00:00:00"})");
-        m_platform.secureStore->entries.insert(key, stored);
-        m_platform.secureStore->failure = QStringLiteral("Secure store: cannot read teacher_data: no Secret Service");
-        QCOMPARE(failureOf(LoginData::read()), m_platform.secureStore->failure);
-        QCOMPARE(failureOf(LoginData::easySave([](LoginData &) {})), m_platform.secureStore->failure);
-        m_platform.secureStore->failure.clear();
-        QCOMPARE(m_platform.secureStore->entries.value(key), stored);
+        m_env->platform.secureStore->entries.insert(key, stored);
+        const QString unreachable = QStringLiteral("Secure store: cannot read teacher_data: no Secret Service");
+        m_env->platform.secureStore->failWith(unreachable);
+        QCOMPARE(failureOf(LoginData::read()), unreachable);
+        QCOMPARE(failureOf(LoginData::easySave([](LoginData &) {})), unreachable);
+        QCOMPARE(failureOf(LoginData::clear()), unreachable);
+
+        // A store that reads but cannot write keeps the old record whole.
+        m_env->platform.secureStore->failWith(unreachable, MemorySecureStore::Write);
+        QCOMPARE(failureOf(LoginData::easySave([](LoginData &r) { r.token = QStringLiteral("new"); })), unreachable);
+        m_env->platform.secureStore->failWith({});
+        QCOMPARE(m_env->platform.secureStore->entries.value(key), stored);
     }
 };
 

@@ -1,12 +1,12 @@
-// The version comparison, and the whole check against the practice server: which offers lead to
-// the update dialog, and which failures only print a line.
+// The version check against the practice server: which offers lead to the update dialog, and
+// which failures only print a line.
 
 #include "core/console.h"
 #include "core/platform.h"
 #include "core/settings.h"
-#include "memory_platform.h"
 #include "practice_server_process.h"
 #include "services/version_service.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QtTest>
@@ -15,13 +15,15 @@ class TestVersionCheck : public QObject
 {
     Q_OBJECT
     PracticeServerProcess m_server;
-    MemoryPlatform m_platform;
+    std::optional<TestEnvironment> m_env;
 
 private Q_SLOTS:
-    void compareVersions_data()
+    // Each row runs the whole check: the running version from the package, the offered one from
+    // the server. A version that cannot be compared never counts as newer and only prints a line.
+    void checkAgainstTheServer_data()
     {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("outcome"); // "newer", "same or older", or "fails"
         const QString newer = QStringLiteral("newer");
         const QString notNewer = QStringLiteral("same or older");
@@ -31,6 +33,7 @@ private Q_SLOTS:
         QTest::newRow("missing part counts as 0")    << "1.2.0"  << "v1.2"       << notNewer;
         QTest::newRow("numbers, not text")           << "1.9.0"  << "1.10.0"     << newer;
         QTest::newRow("older major")                 << "2.0.0"  << "1.9.9"      << notNewer;
+        QTest::newRow("older, two parts")            << "1.0.0"  << "0.9"        << notNewer;
         QTest::newRow("fourth part ignored")         << "1.0.0"  << "1.0.0.5"    << notNewer;
         QTest::newRow("equal")                       << "1.2.3"  << "1.2.3"      << notNewer;
         QTest::newRow("single part")                 << "0.9.9"  << "1"          << newer;
@@ -45,42 +48,12 @@ private Q_SLOTS:
         QTest::newRow("bad part after a lower major") << "2.0.0" << "1.0.x"      << fails;
         // clang-format on
     }
-    void compareVersions()
-    {
-        QFETCH(QString, current);
-        QFETCH(QString, latest);
-        QFETCH(QString, outcome);
-        QString actual;
-        try {
-            actual = VersionService::_compareVersions(current, latest)
-                ? QStringLiteral("newer")
-                : QStringLiteral("same or older");
-        } catch (const std::exception &) {
-            actual = QStringLiteral("fails");
-        }
-        QCOMPARE(actual, outcome);
-    }
-
-    void checkAgainstTheServer_data()
-    {
-        QTest::addColumn<QString>("running");
-        QTest::addColumn<QString>("offered");
-        QTest::addColumn<bool>("offersUpdate");
-        QTest::addColumn<QString>("consoleLine"); // empty: nothing printed by the check
-        QTest::newRow("newer") << "1.0.0" << "1.0.1" << true << QString();
-        QTest::newRow("same") << "1.0.0" << "1.0.0" << false << QString();
-        QTest::newRow("older") << "1.0.0" << "0.9" << false << QString();
-        QTest::newRow("not a number") << "2.0.0" << "2.0.0-beta" << false
-                                      << QStringLiteral("检查更新失败: version part \"0-beta\" of "
-                                                        "\"2.0.0-beta\" is not a decimal integer");
-    }
     void checkAgainstTheServer()
     {
         QFETCH(QString, running);
         QFETCH(QString, offered);
-        QFETCH(bool, offersUpdate);
-        m_platform.packageInfo->versionText = running;
-        QFETCH(QString, consoleLine);
+        QFETCH(QString, outcome);
+        m_env->platform.packageInfo->versionText = running;
         m_server.control(
             QStringLiteral("version"),
             { { QStringLiteral("app_version"), offered },
@@ -88,13 +61,28 @@ private Q_SLOTS:
         ConsoleCapture console;
         VersionService service;
         const std::optional<VersionInfo> info = runTask(service.checkForUpdates());
-        QCOMPARE(info.has_value(), offersUpdate);
+        const QStringList failures = console.lines().filter(QStringLiteral("检查更新失败: "));
+        const QString actual = info ? QStringLiteral("newer")
+            : failures.isEmpty()    ? QStringLiteral("same or older")
+                                    : QStringLiteral("fails");
+        QCOMPARE(actual, outcome);
         if (info)
             QCOMPARE(*info, VersionInfo(offered, QStringLiteral("https://example.com/c.dmg")));
-        const bool printed = console.lines().filter(QStringLiteral("检查更新失败")).size() > 0;
-        QCOMPARE(printed, !consoleLine.isEmpty());
-        if (!consoleLine.isEmpty())
-            QVERIFY2(console.contains(consoleLine), qPrintable(console.lines().join(u'\n')));
+        QCOMPARE(failures.size(), outcome == QStringLiteral("fails") ? 1 : 0);
+    }
+
+    void theFailureLineSaysWhichPartIsWrong()
+    {
+        m_server.control(QStringLiteral("version"),
+                         { { QStringLiteral("app_version"), QStringLiteral("2.0.0-beta") },
+                           { QStringLiteral("app_url_mac"), QStringLiteral("https://example.com/c.dmg") } });
+        m_env->platform.packageInfo->versionText = QStringLiteral("2.0.0");
+        ConsoleCapture console;
+        VersionService service;
+        QVERIFY(!runTask(service.checkForUpdates()));
+        QCOMPARE(console.lines().filter(QStringLiteral("检查更新失败")),
+                 QStringList { QStringLiteral("检查更新失败: version part \"0-beta\" of "
+                                              "\"2.0.0-beta\" is not a decimal integer") });
     }
 
     void failuresOnlyPrint()
@@ -107,23 +95,25 @@ private Q_SLOTS:
         QVERIFY(!runTask(service.checkForUpdates()));
         QVERIFY(console.contains(
             QStringLiteral("检查更新失败: Platform service not registered: PackageInfo")));
-        m_platform = MemoryPlatform::install();
+        m_env->platform = MemoryPlatform::install();
 
         // The server cannot be reached.
-        const Settings reachable = Settings::current();
-        Settings::setCurrent({ QUrl(QStringLiteral("http://127.0.0.1:1")), {}, {} });
+        m_env->useSettings({ QUrl(QStringLiteral("http://127.0.0.1:1")), {}, {} });
         QVERIFY(!runTask(service.checkForUpdates()));
-        Settings::setCurrent(reachable);
         QVERIFY(console.lines().constLast().startsWith(QStringLiteral("检查更新失败: ")));
     }
 
     void initTestCase()
     {
-        m_platform = MemoryPlatform::install();
         QVERIFY2(m_server.start({ QStringLiteral("--test-control"), QStringLiteral("--quiet") }),
                  qPrintable(m_server.errorString()));
-        Settings::setCurrent({ m_server.baseUrl(), {}, {} });
     }
+    void init()
+    {
+        m_env.emplace();
+        m_env->useSettings({ m_server.baseUrl(), {}, {} });
+    }
+    void cleanup() { m_env.reset(); }
 };
 
 QTEST_GUILESS_MAIN(TestVersionCheck)

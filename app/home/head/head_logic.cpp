@@ -6,8 +6,6 @@
 #include "core/task.h"
 #include "login/login_logic.h"
 
-#include <exception>
-
 HeadLogic::HeadLogic(QObject *parent)
     : Controller(parent), m_loginLogic(ServiceRegistry::instance().findOrPut<LoginLogic>())
 { }
@@ -22,18 +20,12 @@ void HeadLogic::onInit()
 QCoro::Task<> HeadLogic::_loadUserData()
 {
     const QPointer<HeadLogic> self(this);
-    std::optional<LoginData> loaded;
-    std::exception_ptr failure;
-    try {
-        loaded = co_await LoginData::read();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Outcome<LoginData> loaded = co_await settle(LoginData::read());
     if (!self)
         co_return;
-    if (failure)
-        Console::print(QStringLiteral("Failed to load user data: ") + describeError(failure));
-    m_userData = loaded;
+    if (!loaded)
+        Console::print(QStringLiteral("Failed to load user data: ") + loaded.errorText());
+    m_userData = loaded ? std::optional<LoginData>(loaded.value()) : std::nullopt;
 }
 
 QCoro::Task<> HeadLogic::refreshUserData()
@@ -47,7 +39,7 @@ QCoro::Task<> HeadLogic::refreshUserData()
 void HeadLogic::clickHeadImage()
 {
     Route route
-        = Route::modal(QStringLiteral("HeadPanel"),
+        = Route::modal(RouteKind::headPanel,
                        { { QStringLiteral("headLogic"), QVariant::fromValue<QObject *>(this) },
                          { QStringLiteral("userLoaded"), userLoaded() },
                          { QStringLiteral("userName"), userName() } });
@@ -59,5 +51,5 @@ void HeadLogic::logout()
 {
     if (m_loginLogic)
         m_loginLogic->logout();
-    Navigator::instance().replace(Route::page(QStringLiteral("LoginPage")));
+    Navigator::instance().replace(Route::page(RouteKind::loginPage));
 }

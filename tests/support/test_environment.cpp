@@ -1,0 +1,47 @@
+#include "test_environment.h"
+
+#include "component/dialogs/update_dialog_state.h"
+#include "core/navigator.h"
+#include "core/platform.h"
+#include "core/service_registry.h"
+#include "data/cache_manager.h"
+#include "data/http_util.h"
+#include "ex/ex_hint.h"
+#include "services/config_util.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+TestEnvironment::TestEnvironment(const QDateTime &start)
+    : clock(start), platform(MemoryPlatform::install()), m_savedSettings(Settings::current())
+{
+    Clock::install(&clock);
+    resetShared();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    // Controllers first: their close hooks may still use the clock and the services.
+    resetShared();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Clock::install(nullptr);
+    Platform::registerSecureStore(nullptr);
+    Platform::registerPreferences(nullptr);
+    Platform::registerUrlOpener(nullptr);
+    Platform::registerPackageInfo(nullptr);
+    Platform::registerWindowControl(nullptr);
+    Settings::setCurrent(m_savedSettings);
+}
+
+void TestEnvironment::resetShared()
+{
+    ServiceRegistry::instance().clear();
+    Navigator &navigator = Navigator::instance();
+    while (navigator.depth() > 0)
+        navigator.close();
+    ToastOverlayModel::instance().clear();
+    CacheManager::clear();
+    ConfigUtil::setValues({}, {}, {});
+    HttpUtil::setTimeout(HttpUtil::defaultTimeout);
+    UpdateDialogState::setExitHandler(nullptr);
+}

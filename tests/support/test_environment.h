@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "memory_platform.h"
+
+#include <QDateTime>
+
+// One test's world: fresh in-memory platform services, a virtual clock that stands still until the
+// test advances it, an empty controller registry and screen stack, an empty response cache, empty
+// remote configuration and the default HTTP time-out. Everything process-wide it replaces is put
+// back when it goes, so tests never reset statics by hand. Create one per test function, or hold
+// one in a std::optional from init() to cleanup().
+class TestEnvironment
+{
+public:
+    explicit TestEnvironment(const QDateTime &start = QDateTime(QDate(2026, 3, 1), QTime(8, 30)));
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment &) = delete;
+    TestEnvironment &operator=(const TestEnvironment &) = delete;
+
+    VirtualClock clock;
+    MemoryPlatform platform;
+
+    // Sets the process's settings for this test; the earlier ones come back at the end.
+    void useSettings(const Settings &settings) { Settings::setCurrent(settings); }
+
+private:
+    static void resetShared();
+
+    Settings m_savedSettings;
+};

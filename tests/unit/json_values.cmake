@@ -1,0 +1,1 @@
+corvasse_add_test(tst_json_values SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_json_values.cpp LABELS unit)

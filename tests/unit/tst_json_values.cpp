@@ -1,0 +1,59 @@
+// JSON numbers from outside: which ones stand for an integer, and their plain-text form.
+
+#include "data/json_text.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+#include <optional>
+
+class TestJsonValues : public QObject
+{
+    Q_OBJECT
+
+    // The value of "v" in `json`, as the parser reads it.
+    static QJsonValue parsed(const char *json)
+    {
+        return QJsonDocument::fromJson(QByteArray(R"({"v":)") + json + '}').object().value(u"v");
+    }
+
+private Q_SLOTS:
+    void exactIntegers_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("isInteger");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("small")           << "12"                   << true  << qint64(12)  << "12";
+        QTest::newRow("negative")        << "-7"                   << true  << qint64(-7)  << "-7";
+        QTest::newRow("whole double")    << "3.0"                  << true  << qint64(3)   << "3";
+        QTest::newRow("exponent")        << "1e3"                  << true  << qint64(1000) << "1000";
+        QTest::newRow("largest")         << "9223372036854775807"  << true  << std::numeric_limits<qint64>::max() << "9223372036854775807";
+        QTest::newRow("smallest")        << "-9223372036854775808" << true  << std::numeric_limits<qint64>::min() << "-9223372036854775808";
+        QTest::newRow("2^63")            << "9223372036854775808"  << false << qint64(0)   << "9223372036854776000";
+        QTest::newRow("huge")            << "1e300"                << false << qint64(0)   << "1e+300";
+        QTest::newRow("huge negative")   << "-1e300"               << false << qint64(0)   << "-1e+300";
+        QTest::newRow("fraction")        << "12.5"                 << false << qint64(0)   << "12.5";
+        QTest::newRow("text")            << "\"12\""               << false << qint64(0)   << "12";
+        QTest::newRow("null")            << "null"                 << false << qint64(0)   << "null";
+        QTest::newRow("bool")            << "true"                 << false << qint64(0)   << "true";
+        // clang-format on
+    }
+    void exactIntegers()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, isInteger);
+        QFETCH(qint64, integer);
+        QFETCH(QString, text);
+        const QJsonValue value = parsed(json.toUtf8().constData());
+        const std::optional<qint64> result = exactInteger(value);
+        QCOMPARE(result.has_value(), isInteger);
+        if (isInteger)
+            QCOMPARE(*result, integer);
+        QCOMPARE(jsonText(value), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonValues)
+#include "tst_json_values.moc"
