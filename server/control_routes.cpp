@@ -22,6 +22,8 @@ QJsonObject steeringJson(const PracticeSteering &steering)
         { u"malformed_body"_s, QString::fromUtf8(steering.malformedBody) },
         { u"expire_tokens"_s, steering.expireTokens },
         { u"exam_code_expired"_s, steering.examCodeExpired },
+        { u"captcha_shape"_s, shapeName(steering.captchaShape) },
+        { u"login_shape"_s, shapeName(steering.loginShape) },
         { u"captcha_answer"_s, steering.captchaAnswer },
         { u"app_version"_s, steering.appVersion },
         { u"app_url_mac"_s, steering.downloadUrl },
@@ -51,6 +53,13 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
             *target = list;
             return true;
         };
+        // A shape by its name; anything else, a non-text included, is no shape.
+        auto shape = [&value](auto named, auto *target) {
+            const auto found = named(value.toString());
+            if (found)
+                *target = *found;
+            return found.has_value();
+        };
         bool valid = false;
         if (key == u"delay_ms"_s) {
             const auto delay = integerOf(value);
@@ -70,6 +79,10 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
         } else if (key == u"exam_code_expired"_s) {
             valid = value.isBool();
             next.examCodeExpired = value.toBool();
+        } else if (key == u"captcha_shape"_s) {
+            valid = shape(captchaShapeNamed, &next.captchaShape);
+        } else if (key == u"login_shape"_s) {
+            valid = shape(loginShapeNamed, &next.loginShape);
         } else {
             return Envelope::refused(u"未知的设置项："_s + key);
         }

@@ -13,8 +13,36 @@
 #include <chrono>
 #include <optional>
 
+// How the captcha endpoint shapes its answer: as it should be, or one of the odd answers the
+// client has to cope with.
+enum class CaptchaShape {
+    Normal,
+    EmptyId, // captchaId "" (the picture is still sent)
+    NullId, // captchaId null (the picture is still sent)
+    NullData, // code 0 with data null
+    Refused, // code 7: the captcha could not be made
+};
+
+// How the login endpoint shapes the answer to an accepted sign-in. A refused sign-in is
+// refused whatever the shape.
+enum class LoginShape {
+    Normal,
+    EmptyToken, // token "" (no session is opened)
+    EmailNotInteger, // user.email "teacher@example.com" instead of the class id as decimal text
+};
+
+// The shapes' names on the command line and in test control: "normal", "empty_id", …
+QString shapeName(CaptchaShape shape);
+QString shapeName(LoginShape shape);
+// Nothing for a name that is not one of the names above.
+std::optional<CaptchaShape> captchaShapeNamed(const QString &name);
+std::optional<LoginShape> loginShapeNamed(const QString &name);
+QStringList captchaShapeNames();
+QStringList loginShapeNames();
+
 // What a test may change while the server runs (also through POST /__control/… when test
-// control is on): faults to inject, the captcha answer and the version on offer.
+// control is on): faults to inject, odd sign-in answers, the captcha answer and the version
+// on offer.
 struct PracticeSteering
 {
     int delayMs = 0; // every answer waits this long
@@ -23,6 +51,8 @@ struct PracticeSteering
     QByteArray malformedBody = "not json";
     bool expireTokens = false; // every token counts as expired (code 10)
     bool examCodeExpired = false; // the student's login code counts as expired
+    CaptchaShape captchaShape = CaptchaShape::Normal;
+    LoginShape loginShape = LoginShape::Normal;
     QString captchaAnswer; // empty: a random answer per captcha
     QString appVersion = QStringLiteral("1.0.0");
     QString downloadUrl = QStringLiteral("https://example.com/corvasse/download");

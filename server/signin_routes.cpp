@@ -26,12 +26,23 @@ QJsonObject userJson(const SampleClass &schoolClass)
 
 Envelope captchaAnswer(PracticeState &state, const QHttpServerRequest &)
 {
+    const CaptchaShape shape = state.steering.captchaShape;
+    if (shape == CaptchaShape::Refused)
+        return Envelope::refused(u"验证码生成失败"_s);
+    if (shape == CaptchaShape::NullData)
+        return Envelope::ok();
+
     const QString text = state.steering.captchaAnswer.isEmpty() ? captcha::randomText()
                                                                 : state.steering.captchaAnswer;
     const QByteArray png = captcha::drawPng(text);
     if (png.isEmpty())
         return Envelope::refused(u"验证码生成失败"_s);
-    const QString id = state.sessions.addCaptcha(text);
+    // A captcha sent without a usable id can never be answered, so it is not kept.
+    QJsonValue id = QJsonValue::Null;
+    if (shape == CaptchaShape::EmptyId)
+        id = u""_s;
+    else if (shape == CaptchaShape::Normal)
+        id = state.sessions.addCaptcha(text);
     return Envelope::ok(QJsonObject {
         { u"captchaId"_s, id },
         { u"picPath"_s,
@@ -71,9 +82,13 @@ Envelope login(PracticeState &state, const QHttpServerRequest &request)
     if (!schoolClass)
         return Envelope::refused(u"班级密码错误"_s);
 
-    const QString token = state.sessions.openSession(schoolClass->id);
-    return Envelope::ok(
-        QJsonObject { { u"token"_s, token }, { u"user"_s, userJson(*schoolClass) } });
+    const LoginShape shape = state.steering.loginShape;
+    const QString token
+        = shape == LoginShape::EmptyToken ? u""_s : state.sessions.openSession(schoolClass->id);
+    QJsonObject user = userJson(*schoolClass);
+    if (shape == LoginShape::EmailNotInteger)
+        user.insert(u"email"_s, u"teacher@example.com"_s);
+    return Envelope::ok(QJsonObject { { u"token"_s, token }, { u"user"_s, user } });
 }
 
 Envelope validUser(PracticeState &state, const QHttpServerRequest &request)
