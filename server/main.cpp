@@ -79,7 +79,20 @@ int main(int argc, char *argv[])
     option(u"expired-exam-code"_s,
            u"Units and questions are refused: the student's login code "
            u"has expired."_s);
-    option(u"test-control"_s, u"Enable POST /__control/{faults,captcha,version,reset}."_s);
+    option(u"captcha-shape"_s,
+           u"Captcha answers as SHAPE: normal, empty_id (captchaId \"\"), null_id (captchaId "
+           u"null), null_data (data null) or refused (code 7)."_s,
+           u"SHAPE"_s, u"normal"_s);
+    option(u"login-shape"_s,
+           u"Answers to accepted logins as SHAPE: normal, empty_token (token \"\") or "
+           u"email_not_integer (user.email \"teacher@example.com\")."_s,
+           u"SHAPE"_s, u"normal"_s);
+    option(u"test-control"_s,
+           u"Enable POST /__control/{faults,captcha,version,reset}. faults takes a JSON object "
+           u"of any of delay_ms, fail_paths, malformed_paths, malformed_body, expire_tokens, "
+           u"exam_code_expired, captcha_shape and login_shape (the options above); captcha "
+           u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
+           u"to the options given here."_s);
     option(u"quiet"_s, u"Do not log requests."_s);
     parser.process(app);
 
@@ -135,6 +148,14 @@ int main(int argc, char *argv[])
     options.steering.malformedBody = parser.value(u"malformed-body"_s).toUtf8();
     options.steering.expireTokens = parser.isSet(u"expire-tokens"_s);
     options.steering.examCodeExpired = parser.isSet(u"expired-exam-code"_s);
+    const auto captchaShape = captchaShapeNamed(parser.value(u"captcha-shape"_s));
+    if (!captchaShape)
+        return failSetup(u"--captcha-shape must be one of "_s + captchaShapeNames().join(u", "_s));
+    options.steering.captchaShape = *captchaShape;
+    const auto loginShape = loginShapeNamed(parser.value(u"login-shape"_s));
+    if (!loginShape)
+        return failSetup(u"--login-shape must be one of "_s + loginShapeNames().join(u", "_s));
+    options.steering.loginShape = *loginShape;
 
     PracticeServer server(options);
     if (!server.isReady())

@@ -2,8 +2,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringView>
 #include <QVariantMap>
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 enum class Brightness { Light, Dark };
@@ -17,95 +18,65 @@ struct AppTheme
     QColor tabLabel;
     QColor scrollThumb; // in every interaction state
     QVariantMap scheme; // every Material colour role by name ("primary", "surfaceContainer", …)
-    bool useMaterial3 = true;
 
     QColor role(const QString &name) const { return scheme.value(name).value<QColor>(); }
 };
 
-// A colour theme. Themes have no state: any instance of a class behaves like any other.
+// A colour theme: one row of the theme table (its name, brightness and four colours). Themes
+// have no state beyond their row.
 class MyTheme
 {
 public:
-    virtual ~MyTheme() = default;
-    virtual QString name() const = 0;
-    virtual QColor primary() const = 0;
-    virtual QColor onPrimary() const = 0;
-    virtual QColor background() const = 0;
-    virtual QColor onBackground() const = 0;
-    virtual Brightness brightness() const { return Brightness::Light; }
+    // `name` is viewed, not copied: the table's rows name themselves with string literals.
+    constexpr MyTheme(QStringView name, Brightness brightness, QRgb primary, QRgb onPrimary,
+                      QRgb background, QRgb onBackground)
+        : m_name(name),
+          m_brightness(brightness),
+          m_primary(primary),
+          m_onPrimary(onPrimary),
+          m_background(background),
+          m_onBackground(onBackground)
+    { }
+
+    QString name() const { return m_name.toString(); }
+    QColor primary() const { return QColor::fromRgba(m_primary); }
+    QColor onPrimary() const { return QColor::fromRgba(m_onPrimary); }
+    QColor background() const { return QColor::fromRgba(m_background); }
+    QColor onBackground() const { return QColor::fromRgba(m_onBackground); }
+    Brightness brightness() const { return m_brightness; }
 
     // The scheme generated from `primary` by the tonal-spot rules, then overridden in four roles.
     AppTheme theme() const;
+
+private:
+    QStringView m_name;
+    Brightness m_brightness;
+    QRgb m_primary;
+    QRgb m_onPrimary;
+    QRgb m_background;
+    QRgb m_onBackground;
 };
 
-class MyDark : public MyTheme
-{
-public:
-    Brightness brightness() const override { return Brightness::Dark; }
-};
+inline constexpr std::size_t themeCount = 6;
 
-class Light : public MyTheme
-{
-public:
-    QString name() const override;
-    QColor primary() const override;
-    QColor onPrimary() const override;
-    QColor background() const override;
-    QColor onBackground() const override;
-};
+// The rows of the theme table in order: 亮色, 红色, 咖啡色 (light), 深色, 黄色, 青色 (dark).
+const std::vector<const MyTheme *> &themeList();
 
-class Light1 : public MyTheme
-{
-public:
-    QString name() const override;
-    QColor primary() const override;
-    QColor onPrimary() const override;
-    QColor background() const override;
-    QColor onBackground() const override;
-};
-
-class Light2 : public MyTheme
-{
-public:
-    QString name() const override;
-    QColor primary() const override;
-    QColor onPrimary() const override;
-    QColor background() const override;
-    QColor onBackground() const override;
-};
-
-class Dark : public MyDark
-{
-public:
-    QString name() const override;
-    QColor primary() const override;
-    QColor onPrimary() const override;
-    QColor background() const override;
-    QColor onBackground() const override;
-};
-
-class Dark1 : public MyDark
-{
-public:
-    QString name() const override;
-    QColor primary() const override;
-    QColor onPrimary() const override;
-    QColor background() const override;
-    QColor onBackground() const override;
-};
-
-class Dark2 : public MyDark
-{
-public:
-    QString name() const override;
-    QColor primary() const override;
-    QColor onPrimary() const override;
-    QColor background() const override;
-    QColor onBackground() const override;
-};
-
-// Light, Light1, Light2, Dark, Dark1, Dark2 — created on first use, never changed.
-const std::vector<std::unique_ptr<MyTheme>> &themeList();
-
-// The first theme of themeList whose name equals `name` exactly, else a Light.
+// The first theme of themeList whose name equals `name` exactly, else the first theme (亮色).
 const MyTheme &themeNamed(const QString &name);
+
+// A theme by its row, for code that names one.
+template<std::size_t Row> class TableTheme : public MyTheme
+{
+    static_assert(Row < themeCount);
+
+public:
+    TableTheme() : MyTheme(*themeList()[Row]) { }
+};
+
+using Light = TableTheme<0>;
+using Light1 = TableTheme<1>;
+using Light2 = TableTheme<2>;
+using Dark = TableTheme<3>;
+using Dark1 = TableTheme<4>;
+using Dark2 = TableTheme<5>;

@@ -1,5 +1,6 @@
 // The practice server in-process on a loopback port: a whole practice over HTTP (captcha, login,
-// exam, units, enciphered questions, completion), the expired-login code and refusals.
+// exam, units, enciphered questions, completion), the expired-login code, refusals, and the odd
+// sign-in answers that test control asks for.
 
 #include "practice_server.h"
 
@@ -61,6 +62,15 @@ QString decipher(const QByteArray &key, const QString &base64)
     return QString::fromUtf8(plain);
 }
 
+// The member at a dotted path such as "data.user.email"; undefined when it is missing.
+QJsonValue member(const QJsonObject &envelope, const QString &path)
+{
+    QJsonValue value = envelope;
+    for (const QString &key : path.split(u'.'))
+        value = value.toObject().value(key);
+    return value;
+}
+
 } // namespace
 
 class TestPracticeServer : public QObject
@@ -95,15 +105,18 @@ class TestPracticeServer : public QObject
         return call("POST", path, {}, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
     }
 
-    QByteArray signIn(const QString &password)
+    Reply logIn(const QString &password)
     {
         const Reply captcha = call("POST", u"/base/captcha"_s);
-        const Reply login
-            = post(u"/base/teacher/login"_s,
-                   { { u"password"_s, password },
-                     { u"captcha"_s, u"7k3p"_s }, // letters compare case-insensitively
-                     { u"captchaId"_s, captcha.data().value(u"captchaId"_s) } });
-        return login.data().value(u"token"_s).toString().toUtf8();
+        return post(u"/base/teacher/login"_s,
+                    { { u"password"_s, password },
+                      { u"captcha"_s, u"7k3p"_s }, // letters compare case-insensitively
+                      { u"captchaId"_s, captcha.data().value(u"captchaId"_s) } });
+    }
+
+    QByteArray signIn(const QString &password)
+    {
+        return logIn(password).data().value(u"token"_s).toString().toUtf8();
     }
 
     static QJsonObject studentRow(const Reply &pull, int studentId)
@@ -121,6 +134,7 @@ private Q_SLOTS:
         PracticeServer::Options options;
         options.keys = { m_k1, m_k2 };
         options.logRequests = false;
+        options.testControl = true;
         options.steering.captchaAnswer = u"7K3P"_s;
         m_server = std::make_unique<PracticeServer>(options);
         QVERIFY2(m_server->isReady(), qPrintable(m_server->errorString()));
@@ -238,6 +252,9 @@ private Q_SLOTS:
         QTest::newRow("unit id as text")
             << u"/teacher/unit/complete"_s << QByteArray(R"({"unit_id":"12"})")
             << u"参数格式错误：unit_id 必须是整数"_s;
+        QTest::newRow("unknown answer shape")
+            << u"/__control/faults"_s << QByteArray(R"({"login_shape":"no_user"})")
+            << u"设置项类型错误：login_shape"_s;
     }
 
     void badRequestsAreRefused()
@@ -250,6 +267,52 @@ private Q_SLOTS:
         QCOMPARE(reply.httpStatus, 200);
         QCOMPARE(reply.code(), 7);
         QCOMPARE(reply.envelope.value(u"msg"_s).toString(), msg);
+    }
+
+    void oddSignInAnswersOnTheWire_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("expected");
+        const QString captcha = u"/base/captcha"_s;
+        const QString login = u"/base/teacher/login"_s;
+        const QJsonValue null = QJsonValue::Null;
+        QTest::newRow("captcha id empty") << u"captcha_shape"_s << u"empty_id"_s << captcha << 0
+                                          << u"data.captchaId"_s << QJsonValue(u""_s);
+        QTest::newRow("captcha id null")
+            << u"captcha_shape"_s << u"null_id"_s << captcha << 0 << u"data.captchaId"_s << null;
+        QTest::newRow("captcha data null")
+            << u"captcha_shape"_s << u"null_data"_s << captcha << 0 << u"data"_s << null;
+        QTest::newRow("captcha refused")
+            << u"captcha_shape"_s << u"refused"_s << captcha << 7 << u"data"_s << null;
+        QTest::newRow("login token empty") << u"login_shape"_s << u"empty_token"_s << login << 0
+                                           << u"data.token"_s << QJsonValue(u""_s);
+        QTest::newRow("login email not an integer")
+            << u"login_shape"_s << u"email_not_integer"_s << login << 0 << u"data.user.email"_s
+            << QJsonValue(u"teacher@example.com"_s);
+    }
+
+    void oddSignInAnswersOnTheWire()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, shape);
+        QFETCH(QString, path);
+        QFETCH(int, code);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, expected);
+        QCOMPARE(
+            post(u"/__control/faults"_s, { { setting, shape } }).data().value(setting).toString(),
+            shape);
+
+        const Reply reply = path == u"/base/captcha"_s ? call("POST", path) : logIn(u"kaoshi101"_s);
+        QCOMPARE(reply.code(), code);
+        QCOMPARE(::member(reply.envelope, member), expected);
+
+        const Reply reset = post(u"/__control/reset"_s, {});
+        QCOMPARE(reset.data().value(setting).toString(), u"normal"_s);
     }
 };
 

@@ -1,0 +1,142 @@
+// Test control (only with --test-control): POST /__control/faults, /captcha and /version change
+// the steering, /reset returns to the steering the server started with and forgets sessions and
+// practised units. Each answers with the steering now in force; none is itself steered.
+
+#include "practice_state.h"
+#include "request_checks.h"
+#include "routes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject steeringJson(const PracticeSteering &steering)
+{
+    return {
+        { u"delay_ms"_s, steering.delayMs },
+        { u"fail_paths"_s, toJsonArray(steering.failPaths) },
+        { u"malformed_paths"_s, toJsonArray(steering.malformedPaths) },
+        { u"malformed_body"_s, QString::fromUtf8(steering.malformedBody) },
+        { u"expire_tokens"_s, steering.expireTokens },
+        { u"exam_code_expired"_s, steering.examCodeExpired },
+        { u"captcha_shape"_s, shapeName(steering.captchaShape) },
+        { u"login_shape"_s, shapeName(steering.loginShape) },
+        { u"captcha_answer"_s, steering.captchaAnswer },
+        { u"app_version"_s, steering.appVersion },
+        { u"app_url_mac"_s, steering.downloadUrl },
+    };
+}
+
+// Every member of the body names a setting; one unknown or mistyped member refuses them all.
+Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+
+    PracticeSteering next = state.steering;
+    for (auto it = body->constBegin(); it != body->constEnd(); ++it) {
+        const QString key = it.key();
+        const QJsonValue value = it.value();
+        auto paths = [&value](QStringList *target) {
+            if (!value.isArray())
+                return false;
+            QStringList list;
+            for (const QJsonValue &item : value.toArray()) {
+                if (!item.isString())
+                    return false;
+                list.append(item.toString());
+            }
+            *target = list;
+            return true;
+        };
+        // A shape by its name; anything else, a non-text included, is no shape.
+        auto shape = [&value](auto named, auto *target) {
+            const auto found = named(value.toString());
+            if (found)
+                *target = *found;
+            return found.has_value();
+        };
+        bool valid = false;
+        if (key == u"delay_ms"_s) {
+            const auto delay = integerOf(value);
+            valid = delay && *delay >= 0;
+            if (valid)
+                next.delayMs = *delay;
+        } else if (key == u"fail_paths"_s) {
+            valid = paths(&next.failPaths);
+        } else if (key == u"malformed_paths"_s) {
+            valid = paths(&next.malformedPaths);
+        } else if (key == u"malformed_body"_s) {
+            valid = value.isString();
+            next.malformedBody = value.toString().toUtf8();
+        } else if (key == u"expire_tokens"_s) {
+            valid = value.isBool();
+            next.expireTokens = value.toBool();
+        } else if (key == u"exam_code_expired"_s) {
+            valid = value.isBool();
+            next.examCodeExpired = value.toBool();
+        } else if (key == u"captcha_shape"_s) {
+            valid = shape(captchaShapeNamed, &next.captchaShape);
+        } else if (key == u"login_shape"_s) {
+            valid = shape(loginShapeNamed, &next.loginShape);
+        } else {
+            return Envelope::refused(u"未知的设置项："_s + key);
+        }
+        if (!valid)
+            return Envelope::refused(u"设置项类型错误："_s + key);
+    }
+    state.steering = next;
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlCaptcha(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+    const QJsonValue answer = body->value(u"answer"_s);
+    if (!answer.isString() && !answer.isNull())
+        return Envelope::refused(u"设置项类型错误：answer"_s);
+    state.steering.captchaAnswer = answer.toString(); // null or empty: random answers again
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlVersion(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+    const QJsonValue version = body->value(u"app_version"_s);
+    const QJsonValue url = body->value(u"app_url_mac"_s);
+    if (!(version.isUndefined() || version.isString()))
+        return Envelope::refused(u"设置项类型错误：app_version"_s);
+    if (!(url.isUndefined() || url.isString()))
+        return Envelope::refused(u"设置项类型错误：app_url_mac"_s);
+    if (version.isString())
+        state.steering.appVersion = version.toString();
+    if (url.isString())
+        state.steering.downloadUrl = url.toString();
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlReset(PracticeState &state, const QHttpServerRequest &)
+{
+    state.practised.clear();
+    state.sessions.clear();
+    state.steering = state.options.steering;
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+} // namespace
+
+void addControlRoutes(Router &router)
+{
+    router.addControl(u"/__control/faults"_s, Router::Method::Post, controlFaults);
+    router.addControl(u"/__control/captcha"_s, Router::Method::Post, controlCaptcha);
+    router.addControl(u"/__control/version"_s, Router::Method::Post, controlVersion);
+    router.addControl(u"/__control/reset"_s, Router::Method::Post, controlReset);
+}

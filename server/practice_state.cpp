@@ -1,0 +1,101 @@
+#include "practice_state.h"
+
+#include <QStringView>
+#include <cstddef>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename Shape> struct ShapeRow
+{
+    Shape shape;
+    QStringView name;
+};
+
+constexpr ShapeRow<CaptchaShape> captchaShapes[] = {
+    { CaptchaShape::Normal, u"normal" },   { CaptchaShape::EmptyId, u"empty_id" },
+    { CaptchaShape::NullId, u"null_id" },  { CaptchaShape::NullData, u"null_data" },
+    { CaptchaShape::Refused, u"refused" },
+};
+
+constexpr ShapeRow<LoginShape> loginShapes[] = {
+    { LoginShape::Normal, u"normal" },
+    { LoginShape::EmptyToken, u"empty_token" },
+    { LoginShape::EmailNotInteger, u"email_not_integer" },
+};
+
+template<typename Shape, std::size_t N>
+QString nameIn(const ShapeRow<Shape> (&rows)[N], Shape shape)
+{
+    for (const ShapeRow<Shape> &row : rows) {
+        if (row.shape == shape)
+            return row.name.toString();
+    }
+    return {};
+}
+
+template<typename Shape, std::size_t N>
+std::optional<Shape> shapeIn(const ShapeRow<Shape> (&rows)[N], const QString &name)
+{
+    for (const ShapeRow<Shape> &row : rows) {
+        if (row.name == name)
+            return row.shape;
+    }
+    return std::nullopt;
+}
+
+template<typename Shape, std::size_t N> QStringList namesIn(const ShapeRow<Shape> (&rows)[N])
+{
+    QStringList names;
+    for (const ShapeRow<Shape> &row : rows)
+        names.append(row.name.toString());
+    return names;
+}
+
+} // namespace
+
+QString shapeName(CaptchaShape shape)
+{
+    return nameIn(captchaShapes, shape);
+}
+
+QString shapeName(LoginShape shape)
+{
+    return nameIn(loginShapes, shape);
+}
+
+std::optional<CaptchaShape> captchaShapeNamed(const QString &name)
+{
+    return shapeIn(captchaShapes, name);
+}
+
+std::optional<LoginShape> loginShapeNamed(const QString &name)
+{
+    return shapeIn(loginShapes, name);
+}
+
+QStringList captchaShapeNames()
+{
+    return namesIn(captchaShapes);
+}
+
+QStringList loginShapeNames()
+{
+    return namesIn(loginShapes);
+}
+
+PracticeState::PracticeState(PracticeServerOptions startOptions)
+    : options(std::move(startOptions)),
+      steering(options.steering),
+      sessions(options.tokenTtl, options.captchaTtl)
+{ }
+
+QUrl PracticeState::baseUrl() const
+{
+    QUrl url;
+    url.setScheme(usesTls() ? u"https"_s : u"http"_s);
+    url.setHost(u"127.0.0.1"_s);
+    url.setPort(port);
+    return url;
+}

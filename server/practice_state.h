@@ -1,0 +1,97 @@
+#pragma once
+
+#include "cipher.h"
+#include "sample_data.h"
+#include "session_store.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+// How the captcha endpoint shapes its answer: as it should be, or one of the odd answers the
+// client has to cope with.
+enum class CaptchaShape {
+    Normal,
+    EmptyId, // captchaId "" (the picture is still sent)
+    NullId, // captchaId null (the picture is still sent)
+    NullData, // code 0 with data null
+    Refused, // code 7: the captcha could not be made
+};
+
+// How the login endpoint shapes the answer to an accepted sign-in. A refused sign-in is
+// refused whatever the shape.
+enum class LoginShape {
+    Normal,
+    EmptyToken, // token "" (no session is opened)
+    EmailNotInteger, // user.email "teacher@example.com" instead of the class id as decimal text
+};
+
+// The shapes' names on the command line and in test control: "normal", "empty_id", …
+QString shapeName(CaptchaShape shape);
+QString shapeName(LoginShape shape);
+// Nothing for a name that is not one of the names above.
+std::optional<CaptchaShape> captchaShapeNamed(const QString &name);
+std::optional<LoginShape> loginShapeNamed(const QString &name);
+QStringList captchaShapeNames();
+QStringList loginShapeNames();
+
+// What a test may change while the server runs (also through POST /__control/… when test
+// control is on): faults to inject, odd sign-in answers, the captcha answer and the version
+// on offer.
+struct PracticeSteering
+{
+    int delayMs = 0; // every answer waits this long
+    QStringList failPaths; // answered with HTTP 500
+    QStringList malformedPaths; // answered with `malformedBody` instead of an envelope
+    QByteArray malformedBody = "not json";
+    bool expireTokens = false; // every token counts as expired (code 10)
+    bool examCodeExpired = false; // the student's login code counts as expired
+    CaptchaShape captchaShape = CaptchaShape::Normal;
+    LoginShape loginShape = LoginShape::Normal;
+    QString captchaAnswer; // empty: a random answer per captcha
+    QString appVersion = QStringLiteral("1.0.0");
+    QString downloadUrl = QStringLiteral("https://example.com/corvasse/download");
+};
+
+struct PracticeServerOptions
+{
+    QString dataFile; // empty: PracticeServer::defaultDataFile()
+    KeyHalves keys;
+    quint16 port = 0; // 0: any free port
+    quint16 wsPort = 0; // offered dialogue port; 0: the HTTP port
+    QString tlsCertFile;
+    QString tlsKeyFile;
+    std::chrono::seconds tokenTtl { 24 * 3600 };
+    std::chrono::seconds captchaTtl { 300 };
+    QString ossUrl; // empty: the base address
+    bool testControl = false;
+    bool logRequests = true;
+    PracticeSteering steering; // at start and after a reset
+};
+
+// What the endpoints share: the options the server started with, the sample data, the steering
+// in force, the sessions and the practised units. Owned by the server, alive as long as it is.
+struct PracticeState
+{
+    explicit PracticeState(PracticeServerOptions startOptions);
+
+    const PracticeServerOptions options;
+    PracticeSteering steering;
+    std::optional<SampleData> data; // loaded before the server listens
+    SessionStore sessions;
+    QHash<std::pair<int, int>, QSet<int>> practised; // (exam id, student id) → unit ids
+    quint16 port = 0; // the bound port, once listening
+
+    // Units the student has practised in the exam.
+    QSet<int> practisedUnits(int examId, int studentId) const
+    {
+        return practised.value({ examId, studentId });
+    }
+    bool usesTls() const { return !options.tlsCertFile.isEmpty(); }
+    QUrl baseUrl() const;
+};
