@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 QString jsonText(const QJsonValue &value)
@@ -44,4 +45,75 @@ std::optional<qint64> exactInteger(const QJsonValue &value)
     if (!(number >= -limit && number < limit) || std::trunc(number) != number)
         return std::nullopt;
     return qint64(number);
+}
+
+namespace {
+// A single value as compact JSON, written by QJsonDocument inside a one-element array so that
+// texts and numbers get exactly its escaping and number forms.
+QByteArray writeValue(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return array.sliced(1, array.size() - 2);
+}
+} // namespace
+
+std::optional<QJsonValue> parseJsonValue(const QByteArray &text)
+{
+    // Wrapped in an array so that a bare number or text parses too; anything that is not exactly
+    // one value ("1,2", "") fails the count.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()
+        || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
+
+OrderedJsonObject &OrderedJsonObject::add(const QString &key, const QJsonValue &value)
+{
+    return addWritten(key, writeValue(value));
+}
+
+OrderedJsonObject &OrderedJsonObject::add(const QString &key, const OrderedJsonObject &object)
+{
+    return addWritten(key, object.toJson());
+}
+
+OrderedJsonObject &OrderedJsonObject::add(const QString &key,
+                                          const QList<OrderedJsonObject> &objects)
+{
+    QByteArray written = "[";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        if (i > 0)
+            written += ',';
+        written += objects.at(i).toJson();
+    }
+    written += ']';
+    return addWritten(key, std::move(written));
+}
+
+OrderedJsonObject &OrderedJsonObject::addWritten(const QString &key, QByteArray written)
+{
+    m_members.append({ key, std::move(written) });
+    return *this;
+}
+
+bool OrderedJsonObject::contains(const QString &key) const
+{
+    return std::any_of(m_members.cbegin(), m_members.cend(),
+                       [&key](const auto &member) { return member.first == key; });
+}
+
+QByteArray OrderedJsonObject::toJson() const
+{
+    QByteArray text = "{";
+    for (qsizetype i = 0; i < m_members.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += writeValue(m_members.at(i).first);
+        text += ':';
+        text += m_members.at(i).second;
+    }
+    text += '}';
+    return text;
 }

@@ -25,7 +25,8 @@ class TestLoginAnswers : public QObject
     static QString shownHint() { return ToastOverlayModel::instance().visibleText(); }
     void steer(const QString &setting, const QString &shape)
     {
-        const QJsonObject answer = m_server.control(QStringLiteral("faults"), { { setting, shape } });
+        const QJsonObject answer
+            = m_server.control(QStringLiteral("faults"), { { setting, shape } });
         QCOMPARE(answer.value(QStringLiteral("code")).toInt(), 0);
     }
 
@@ -48,10 +49,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("shape");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("empty id") << "empty_id" << "获取验证码失败";
-        QTest::newRow("refused") << "refused" << "网络异常，请重试";
-        QTest::newRow("null data") << "null_data" << "网络异常，请重试";
-        QTest::newRow("null id") << "null_id" << "网络异常，请重试";
+        QTest::newRow("empty id") << "empty_id"
+                                  << "获取验证码失败";
+        QTest::newRow("refused") << "refused"
+                                 << "网络异常，请重试";
+        QTest::newRow("null data") << "null_data"
+                                   << "网络异常，请重试";
+        QTest::newRow("null id") << "null_id"
+                                 << "网络异常，请重试";
     }
     void captchaAnswersThatCannotBeShown()
     {
@@ -69,7 +74,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("shape");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("empty token") << "empty_token" << "登录失败";
+        QTest::newRow("empty token") << "empty_token"
+                                     << "登录失败";
         QTest::newRow("email not a number")
             << "email_not_integer"
             << "登录失败：Invalid radix-10 number: \"teacher@example.com\"";

@@ -53,6 +53,51 @@ private Q_SLOTS:
             QCOMPARE(*result, integer);
         QCOMPARE(jsonText(value), text);
     }
+
+    void orderedObjectsKeepTheirKeyOrderByteForByte()
+    {
+        const QList<OrderedJsonObject> questions {
+            OrderedJsonObject()
+                .add(QStringLiteral("title"), QStringLiteral("谈谈你对\"双减\"的理解"))
+                .add(QStringLiteral("answer"), QStringLiteral("一、\\背景\n二、\t措施\u0001")),
+        };
+        const OrderedJsonObject message
+            = OrderedJsonObject()
+                  .add(QStringLiteral("type"), QStringLiteral("question"))
+                  .add(QStringLiteral("code"), QStringLiteral("582913"))
+                  .add(QStringLiteral("user_type"), QStringLiteral("teacher"))
+                  .add(QStringLiteral("status"), 3)
+                  .add(QStringLiteral("questions"), questions);
+        const QByteArray expected
+            = "{\"type\":\"question\",\"code\":\"582913\",\"user_type\":\"teacher\","
+              "\"status\":3,\"questions\":[{\"title\":\"谈谈你对\\\"双减\\\"的理解\","
+              "\"answer\":\"一、\\\\背景\\n二、\\t措施\\u0001\"}]}";
+        QCOMPARE(message.toJson(), expected);
+        QVERIFY(message.contains(QStringLiteral("code")));
+        QVERIFY(!message.contains(QStringLiteral("units")));
+        QCOMPARE(
+            OrderedJsonObject().add(QStringLiteral("units"), QList<OrderedJsonObject> {}).toJson(),
+            QByteArray(R"({"units":[]})"));
+    }
+
+    void anyValueParsesOnItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("parses");
+        QTest::newRow("object") << QByteArray(R"({"type":"status"})") << true;
+        QTest::newRow("number") << QByteArray("3") << true;
+        QTest::newRow("text") << QByteArray(R"("x")") << true;
+        QTest::newRow("two values") << QByteArray("1,2") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("not JSON") << QByteArray("hello") << false;
+        QTest::newRow("broken out of the wrapper") << QByteArray("1],[2") << false;
+    }
+    void anyValueParsesOnItsOwn()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, parses);
+        QCOMPARE(parseJsonValue(text).has_value(), parses);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonValues)

@@ -1,0 +1,146 @@
+#include "web_socket_service.h"
+
+#include "core/console.h"
+#include "data/http_util.h"
+#include "services/config_util.h"
+
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QWebSocket>
+
+WebSocketService::WebSocketService(QObject *parent)
+    : QObject(parent), m_messages(new MessageStream(this))
+{ }
+
+WebSocketService &WebSocketService::instance()
+{
+    static auto *service = new WebSocketService; // lives as long as the process
+    return *service;
+}
+
+QString WebSocketService::address(const QString &code, const QString &classId)
+{
+    return ConfigUtil::wsUrl() + u':' + ConfigUtil::wsPort()
+        + QStringLiteral("/ws/dialogue?type=teacher&code=") + code + QStringLiteral("&class_id=")
+        + classId;
+}
+
+QCoro::Task<> WebSocketService::connect(QString code, QString classId)
+{
+    if (m_isConnected) {
+        Console::print(QStringLiteral("WebSocket already connected."));
+        co_return;
+    }
+    openChannel(code, classId);
+}
+
+void WebSocketService::openChannel(const QString &code, const QString &classId)
+{
+    const QString text = address(code, classId);
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QStringLiteral("ws") && scheme != QStringLiteral("wss"))) {
+        setConnected(false);
+        Console::print(QStringLiteral("Failed to connect to WebSocket: not a WebSocket address: ")
+                       + text);
+        return;
+    }
+
+    // A channel left from before (failed or closed) no longer speaks for the connection.
+    if (m_channel) {
+        m_channel->disconnect(this);
+        m_channel->abort();
+        m_channel->deleteLater();
+    }
+    m_unsent.clear();
+
+    auto *channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_channel = channel;
+    setConnected(true);
+    if (!m_messages || m_messages->isClosed()) {
+        if (m_messages)
+            m_messages->deleteLater();
+        m_messages = new MessageStream(this);
+    }
+
+    QObject::connect(channel, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
+        if (m_messages)
+            m_messages->add(text);
+    });
+    QObject::connect(
+        channel, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &frame) {
+            Console::print(QStringLiteral("WebSocket frame ignored: a binary frame of ")
+                           + QString::number(frame.size())
+                           + QStringLiteral(" bytes is not a message"));
+        });
+    QObject::connect(channel, &QWebSocket::connected, this, [this, channel] {
+        for (const QByteArray &text : std::exchange(m_unsent, {}))
+            channel->sendTextMessage(QString::fromUtf8(text));
+    });
+    QObject::connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, channel] {
+                         // Only the present channel speaks for the connection; one that was closed
+                         // or replaced still reports, but changes nothing.
+                         if (channel == m_channel)
+                             setConnected(false);
+                         Console::print(QStringLiteral("WebSocket Error: ")
+                                        + channel->errorString());
+                     });
+    QObject::connect(channel, &QWebSocket::disconnected, this, [this, channel] {
+        if (channel == m_channel)
+            setConnected(false);
+        else
+            channel->deleteLater();
+        Console::print(QStringLiteral("WebSocket Connection Closed"));
+    });
+
+    // wss:// gets the same trust as the HTTP client: the system's CAs plus the settings' CA file.
+    QNetworkRequest request(url);
+    HttpUtil::applyTrust(request);
+    channel->setSslConfiguration(request.sslConfiguration());
+    channel->open(request);
+}
+
+void WebSocketService::sendMessage(const OrderedJsonObject &message)
+{
+    if (!m_isConnected || !m_channel) {
+        Console::print(QStringLiteral("WebSocket is not connected"));
+        return;
+    }
+    const QByteArray text = message.toJson();
+    Console::print(QStringLiteral("send message: ") + QString::fromUtf8(text));
+    if (m_channel->state() == QAbstractSocket::ConnectedState)
+        m_channel->sendTextMessage(QString::fromUtf8(text));
+    else
+        m_unsent.append(text);
+}
+
+void WebSocketService::closeChannel()
+{
+    m_unsent.clear();
+    if (m_channel)
+        m_channel->close();
+    setConnected(false);
+}
+
+void WebSocketService::disconnect()
+{
+    closeChannel();
+    m_channel = nullptr; // its close still prints, then it is deleted
+}
+
+void WebSocketService::dispose()
+{
+    closeChannel();
+    if (m_messages)
+        m_messages->close();
+}
+
+void WebSocketService::setConnected(bool connected)
+{
+    if (connected == m_isConnected)
+        return;
+    m_isConnected = connected;
+    Q_EMIT isConnectedChanged();
+}

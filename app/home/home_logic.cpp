@@ -1,0 +1,211 @@
+#include "home_logic.h"
+
+#include "core/console.h"
+#include "core/navigator.h"
+#include "core/task.h"
+#include "data/app_data.h"
+#include "data/json_text.h"
+#include "ex/ex_hint.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString connectingText = QStringLiteral("正在连接...");
+const QString connectionFailedText = QStringLiteral("连接失败");
+
+// The decimal integer a text holds; nothing for any other value.
+std::optional<qint64> decimalInteger(const QJsonValue &value)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!value.isString() || !decimal.match(value.toString()).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = value.toString().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// The server no longer accepts the sign-in: back to the login screen after a short pause. Goes
+// on even when the home screen is gone by then; replacing every screen is safe either way.
+QCoro::Task<> signOut()
+{
+    ExHint::toHint(QStringLiteral("登录已失效，需重新登录"));
+    detach(LoginData::clear(), QStringLiteral("Clearing the login data"));
+    co_await Clock::instance().delay(HomeLogic::signOutPauseMs);
+    Navigator::instance().replaceAll(Route::page(RouteKind::loginPage));
+}
+} // namespace
+
+HomeLogic::HomeLogic(QObject *parent)
+    : Controller(parent), m_webSocketService(WebSocketService::instance())
+{
+    connect(&m_heartbeatTimer, &PeriodicTimer::timeout, this, &HomeLogic::heartbeat);
+}
+
+void HomeLogic::setConnectionStatus(const QString &text)
+{
+    if (text == m_connectionStatus)
+        return;
+    m_connectionStatus = text;
+    Q_EMIT connectionStatusChanged();
+}
+
+void HomeLogic::setSelectedUnitId(qint64 id)
+{
+    if (id == m_selectedUnitId)
+        return;
+    m_selectedUnitId = id;
+    Q_EMIT selectedUnitIdChanged();
+}
+
+void HomeLogic::setUnitId(qint64 id)
+{
+    if (id == m_unitId)
+        return;
+    m_unitId = id;
+    Q_EMIT unitIdChanged();
+}
+
+QCoro::Task<> HomeLogic::loadUserData()
+{
+    const QPointer<HomeLogic> self(this);
+    const Outcome<LoginData> record = co_await settle(LoginData::read());
+    if (!self)
+        co_return;
+    if (!record) {
+        Console::print(QStringLiteral("Failed to load user data: ") + record.errorText());
+        co_return;
+    }
+    // The record has no text form of its fields, so its token never reaches the console.
+    Console::print(QStringLiteral("user loginData:LoginData"));
+    if (record.value().examCode != m_examCode) {
+        m_examCode = record.value().examCode;
+        Q_EMIT examCodeChanged();
+    }
+    if (const QString classId = QString::number(record.value().id); classId != m_classId) {
+        m_classId = classId;
+        Q_EMIT classIdChanged();
+    }
+    Console::print(QStringLiteral("user code:") + m_examCode + QStringLiteral(");"));
+}
+
+QCoro::Task<> HomeLogic::connectTeacher()
+{
+    addLog(QStringLiteral("开始连接服务器"));
+    setConnectionStatus(connectingText);
+    const QPointer<HomeLogic> self(this);
+    co_await m_webSocketService.connect(m_examCode, m_classId);
+    if (!self)
+        co_return;
+    // Listening starts only now: connect replaces a stream that an earlier dispose ended.
+    stopListening();
+    m_subscription = m_webSocketService.messages().subscribe(this);
+    connect(m_subscription, &MessageSubscription::received, this, &HomeLogic::receive);
+    connect(m_subscription, &MessageSubscription::ended, this, &HomeLogic::stopListening);
+    startHeartbeat();
+}
+
+void HomeLogic::startConnectTeacher()
+{
+    detach(connectTeacher(), QStringLiteral("Connecting to the server"));
+}
+
+void HomeLogic::stopListening()
+{
+    // Also runs inside the subscription's own `ended`: let go of it, delete it later.
+    if (m_subscription) {
+        m_subscription->disconnect(this);
+        m_subscription->deleteLater();
+        m_subscription = nullptr;
+    }
+    m_heartbeatTimer.stop();
+}
+
+void HomeLogic::startHeartbeat()
+{
+    m_heartbeatTimer.start(heartbeatMs);
+}
+
+void HomeLogic::heartbeat()
+{
+    if (!m_webSocketService.isConnected()) {
+        setConnectionStatus(connectionFailedText);
+        return;
+    }
+    m_webSocketService.sendMessage(
+        OrderedJsonObject()
+            .add(QStringLiteral("type"), QStringLiteral("status"))
+            .add(QStringLiteral("user_type"), QStringLiteral("teacher")));
+    Console::print(QStringLiteral("Heartbeat sent to server"));
+}
+
+void HomeLogic::receive(const QString &text)
+{
+    const std::optional<QJsonValue> value = parseJsonValue(text.toUtf8());
+    if (!value) {
+        Console::print(QStringLiteral("Error decoding message: not JSON: ") + text);
+        return;
+    }
+    Console::print(jsonText(*value));
+    if (!value->isObject()) {
+        Console::print(QStringLiteral("Error handling message: not a JSON object: ")
+                       + jsonText(*value));
+        return;
+    }
+    handleIncomingMessage(value->toObject());
+}
+
+QString HomeLogic::statusText(const QJsonValue &code)
+{
+    switch (exactInteger(code).value_or(-1)) {
+    case 0:
+        return QStringLiteral("未连接");
+    case 1:
+        return QStringLiteral("教师端已连接");
+    case 2:
+        return QStringLiteral("教师端断开，等待重连");
+    case 3:
+        return QStringLiteral("匹配成功");
+    default:
+        return QStringLiteral("状态异常，请联系技术人员");
+    }
+}
+
+void HomeLogic::handleIncomingMessage(const QJsonObject &message)
+{
+    const QJsonValue type = message.value(QStringLiteral("type"));
+    const QString kind = type.isString() ? type.toString() : QString();
+    if (kind == QStringLiteral("confirm")) {
+        ExHint::toHint(QStringLiteral("Student: ")
+                       + jsonText(message.value(QStringLiteral("student")))
+                       + QStringLiteral(" has confirmed the connection."));
+    } else if (kind == QStringLiteral("timer")) {
+        Console::print(QStringLiteral("Timer: ") + jsonText(message.value(QStringLiteral("timer")))
+                       + QStringLiteral(" seconds remaining."));
+    } else if (kind == QStringLiteral("status")) {
+        Console::print(QStringLiteral("receive message: ") + jsonText(message));
+        setConnectionStatus(statusText(message.value(QStringLiteral("status"))));
+    } else if (kind == QStringLiteral("select_done")) {
+        const QJsonValue unit = message.value(QStringLiteral("message"));
+        const std::optional<qint64> id = decimalInteger(unit);
+        if (!id) {
+            Console::print(QStringLiteral("Error handling message: not a decimal unit id: ")
+                           + jsonText(unit));
+            return;
+        }
+        setSelectedUnitId(*id);
+        Console::print(QStringLiteral("receive select: ") + unit.toString());
+    } else if (kind == QStringLiteral("error")) {
+        const QString text = jsonText(message.value(QStringLiteral("message")));
+        Console::print(QStringLiteral("receive error: ") + text);
+        if (text.contains(QStringLiteral("登录")))
+            detach(signOut(), QStringLiteral("Signing out"));
+    } else {
+        Console::print(QStringLiteral("Unknown message type: ") + jsonText(type));
+    }
+}
+
+void HomeLogic::addLog(const QString &text)
+{
+    m_logs.prepend(
+        OperationLog { text, Clock::instance().now().toString(QStringLiteral("HH:mm:ss")) });
+}
