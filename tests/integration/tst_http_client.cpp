@@ -14,6 +14,7 @@
 #include "core/navigator.h"
 #include "core/settings.h"
 #include "ex/ex_hint.h"
+#include "test_certificates.h"
 #include "test_environment.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
@@ -97,18 +98,6 @@ QMap<QByteArray, QByteArray> headersOf(const QByteArray &request)
         headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     return headers;
-}
-
-bool runOpenssl(std::initializer_list<const char *> arguments, const QString &dir)
-{
-    QStringList list;
-    for (const char *argument : arguments)
-        list.append(QString::fromUtf8(argument));
-    QProcess openssl;
-    openssl.setWorkingDirectory(dir);
-    openssl.start(QStringLiteral("openssl"), list);
-    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit
-        && openssl.exitCode() == 0;
 }
 } // namespace
 
@@ -495,22 +484,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile extensions(dir.filePath(QStringLiteral("server.ext")));
-        QVERIFY(extensions.open(QIODevice::WriteOnly));
-        extensions.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
-        extensions.close();
-        QVERIFY(runOpenssl({ "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
-                             "-out", "ca.pem", "-days", "2", "-subj", "/CN=Corvasse Test CA",
-                             "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                             "keyUsage=critical,keyCertSign,cRLSign" },
-                           dir.path()));
-        QVERIFY(runOpenssl({ "req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key",
-                             "-out", "server.csr", "-subj", "/CN=127.0.0.1" },
-                           dir.path()));
-        QVERIFY(runOpenssl({ "x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
-                             "ca.key", "-CAcreateserial", "-out", "server.pem", "-days", "2",
-                             "-extfile", "server.ext" },
-                           dir.path()));
+        QVERIFY(makeTestCertificates(dir.path()));
         PracticeServerProcess tls;
         QVERIFY2(
             tls.start({ QStringLiteral("--tls-cert"), dir.filePath(QStringLiteral("server.pem")),
