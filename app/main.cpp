@@ -90,15 +90,12 @@ void startApp(QQmlApplicationEngine &engine, StartupOptions options)
 {
     Settings::setCurrent(Settings::load());
     [](QQmlApplicationEngine &target, StartupOptions startup) -> QCoro::Task<> {
-        try {
-            co_await appMain(target, std::move(startup));
-        } catch (...) {
-            Console::print(QStringLiteral("Start-up failed: ")
-                           + describeError(std::current_exception()));
-            // Queued: start-up may fail before the event loop runs, where exit() would be lost.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
-                Qt::QueuedConnection);
-        }
+        const Outcome<> started = co_await settle(appMain(target, std::move(startup)));
+        if (started)
+            co_return;
+        Console::print(QStringLiteral("Start-up failed: ") + started.errorText());
+        // Queued: start-up may fail before the event loop runs, where exit() would be lost.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     }(engine, std::move(options));
 }
