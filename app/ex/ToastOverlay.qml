@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls.Basic
 import Corvasse
 
 // Draws the hints and plain toasts. The model decides their lives; this only animates them in and
@@ -14,6 +15,7 @@ Item {
             required property string text
             required property int kind
             required property bool closing
+            readonly property bool isHint: kind === Toasts.Hint
 
             anchors.fill: parent
             opacity: 0
@@ -26,41 +28,27 @@ Item {
                 NumberAnimation { properties: "opacity,scale"; duration: 256; easing.type: Easing.OutCubic }
             }
 
-            Loader {
+            Item {
                 id: box
+                width: toast.isHint ? hint.width : plain.width
+                height: toast.isHint ? hint.height : plain.height
                 scale: 0.92
-                sourceComponent: toast.kind === Toasts.Hint ? hint : plain
                 x: Math.round((overlay.width - width) / 2)
                 // The hint sits at the centre; the plain toast at alignment 0.8 (−1 top, 1 bottom).
-                y: toast.kind === Toasts.Hint ? Math.round((overlay.height - height) / 2)
-                                              : Math.round((overlay.height - height) * 0.9)
-            }
+                y: toast.isHint ? Math.round((overlay.height - height) / 2)
+                                : Math.round((overlay.height - height) * 0.9)
 
-            Component {
-                id: hint
-                HintBox { text: toast.text; maxWidth: overlay.width * 0.6 }
-            }
-            Component {
-                id: plain
-                Rectangle {
-                    objectName: "plainToast"
-                    radius: 8
-                    color: Qt.rgba(0, 0, 0, 0.54)
-                    implicitWidth: Math.min(label.implicitWidth, overlay.width * 0.8) + 28
-                    implicitHeight: label.implicitHeight + 12
-                    width: implicitWidth
-                    height: implicitHeight
-                    Text {
-                        id: label
-                        x: 14
-                        y: 5
-                        width: parent.width - 28
-                        text: toast.text
-                        color: "white"
-                        font.pixelSize: 17
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                    }
+                HintBox {
+                    id: hint
+                    visible: toast.isHint
+                    text: toast.text
+                    maxWidth: overlay.width * 0.6
+                }
+                PlainToast {
+                    id: plain
+                    visible: !toast.isHint
+                    text: toast.text
+                    maxWidth: overlay.width * 0.8
                 }
             }
         }
