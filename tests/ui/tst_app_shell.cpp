@@ -1,6 +1,6 @@
 // Start-up and the application root, rendered offscreen: the launch screen in its fixed window,
 // the stored theme, start-up stopping on a broken translation table, legible Chinese text, and
-// hints drawn over the screens.
+// hints drawn over the screens, with their entrance.
 
 #include "core/clock.h"
 #include "core/console.h"
@@ -20,6 +20,38 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtTest>
+
+namespace {
+// Runs the hints and toasts on a virtual clock for one test, from a moment when none is showing.
+class HintClock
+{
+public:
+    HintClock()
+    {
+        Clock::install(&m_clock);
+        ExHint::toHint(QString()); // closes whatever an earlier test left showing
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~HintClock()
+    {
+        settle();
+        Clock::install(nullptr);
+    }
+    void advanceMs(qint64 ms) { m_clock.advanceMs(ms); }
+
+private:
+    void settle() { m_clock.advanceMs(ToastOverlayModel::lifeMs + ToastOverlayModel::animationMs); }
+    VirtualClock m_clock;
+};
+
+// The lightness (0 black to 255 white) drawn at `point` (in the window's units) of `shot`, a
+// picture of the whole window.
+int grayAt(const QImage &shot, const QQuickWindow *window, QPointF point)
+{
+    return qGray(shot.pixel((point * shot.width() / window->width()).toPoint()));
+}
+} // namespace
 
 class TestAppShell : public QObject
 {
@@ -140,6 +172,37 @@ private Q_SLOTS:
         Navigator::instance().replaceAll(Route::page(QStringLiteral("LaunchPage")));
         QVERIFY(item("hintText"));
         QVERIFY(window()->grabWindow().save(artifactPath(QStringLiteral("hint.png"))));
+    }
+
+    // A hint grows and fades in over 256 ms on the clock: half-way through time it is seven
+    // eighths opaque at 99 % of its size and drawn lighter than when it has arrived.
+    void hintsFadeAndGrowIn()
+    {
+        start();
+        HintClock clock;
+        ExHint::toHint(QStringLiteral("学生端已连接"));
+        QQuickItem *hint = nullptr;
+        QTRY_VERIFY((hint = item("hint")));
+        QQuickItem *box = hint->parentItem();
+        QQuickItem *toast = box->parentItem();
+        QCOMPARE(toast->opacity(), 0.0);
+        QCOMPARE(box->scale(), 0.92);
+
+        clock.advanceMs(ToastOverlayModel::animationMs / 2);
+        QTRY_COMPARE(toast->opacity(), 0.875);
+        QCOMPARE(box->scale(), 0.99);
+        const QImage entering = window()->grabWindow();
+        QVERIFY(entering.save(artifactPath(QStringLiteral("hint-entering.png"))));
+
+        clock.advanceMs(ToastOverlayModel::animationMs / 2);
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        QCOMPARE(box->scale(), 1.0);
+        const QImage shown = window()->grabWindow();
+        const QPointF inBox = hint->mapToScene(QPointF(8, hint->height() / 2));
+        QVERIFY2(grayAt(entering, window(), inBox) > grayAt(shown, window(), inBox) + 10,
+                 qPrintable(QStringLiteral("%1 then %2")
+                                .arg(grayAt(entering, window(), inBox))
+                                .arg(grayAt(shown, window(), inBox))));
     }
 };
 

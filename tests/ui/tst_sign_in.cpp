@@ -217,6 +217,7 @@ class TestSignIn : public QObject
         QTRY_COMPARE(kinds(),
                      (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(shownText(), launchExpiredHint);
+        m_clock->advanceMs(ToastOverlayModel::animationMs); // it has faded in, the first one out
         // Two captchas: the controller's init hook and the screen's first frame.
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 2);
         QTRY_COMPARE(item("captchaImage")->property("status").toInt(), int(CaptchaImage::Ready));
