@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral(
-            "Write a picture of the main window to <file> after a few seconds, then quit."),
+            "Write a picture of the main window to <file> after a few seconds, then close it."),
         QStringLiteral("file"));
     const QCommandLineOption screenshotAfter(
         QStringLiteral("screenshot-after"),
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
 
     startApp(engine);
     if (parser.isSet(screenshot))
-        saveScreenshotThenQuit(engine, parser.value(screenshot),
-                               parser.value(screenshotAfter).toInt());
+        saveScreenshotThenClose(engine, parser.value(screenshot),
+                                parser.value(screenshotAfter).toInt());
     return QGuiApplication::exec();
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Corvasse
 
@@ -42,7 +44,8 @@ Item {
             spacing: 12
             Image {
                 source: "qrc:/Corvasse/assets/images/icons/info.svg"
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 width: 24
                 height: 24
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,9 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls.Basic
 import Corvasse
 
-// Draws the hints and plain toasts. The model decides their lives; this only animates them in and
-// out (256 ms) and lets every click through to the window.
+// Draws the hints and plain toasts. The model decides their lives and how far each has come in or
+// gone out (its presence, run on the clock); this fades and scales each by it and lets every click
+// through to the window.
 Item {
     id: overlay
 
@@ -13,54 +15,33 @@ Item {
             id: toast
             required property string text
             required property int kind
-            required property bool closing
+            required property real presence
+            readonly property bool isHint: kind === Toasts.Hint
 
             anchors.fill: parent
-            opacity: 0
-            state: closing ? "out" : "in"
-            states: [
-                State { name: "in"; PropertyChanges { toast.opacity: 1; box.scale: 1 } },
-                State { name: "out"; PropertyChanges { toast.opacity: 0; box.scale: 0.92 } }
-            ]
-            transitions: Transition {
-                NumberAnimation { properties: "opacity,scale"; duration: 256; easing.type: Easing.OutCubic }
-            }
+            opacity: presence
 
-            Loader {
+            Item {
                 id: box
-                scale: 0.92
-                sourceComponent: toast.kind === Toasts.Hint ? hint : plain
+                width: toast.isHint ? hint.width : plain.width
+                height: toast.isHint ? hint.height : plain.height
+                scale: 0.92 + 0.08 * toast.presence
                 x: Math.round((overlay.width - width) / 2)
                 // The hint sits at the centre; the plain toast at alignment 0.8 (−1 top, 1 bottom).
-                y: toast.kind === Toasts.Hint ? Math.round((overlay.height - height) / 2)
-                                              : Math.round((overlay.height - height) * 0.9)
-            }
+                y: toast.isHint ? Math.round((overlay.height - height) / 2)
+                                : Math.round((overlay.height - height) * 0.9)
 
-            Component {
-                id: hint
-                HintBox { text: toast.text; maxWidth: overlay.width * 0.6 }
-            }
-            Component {
-                id: plain
-                Rectangle {
-                    objectName: "plainToast"
-                    radius: 8
-                    color: Qt.rgba(0, 0, 0, 0.54)
-                    implicitWidth: Math.min(label.implicitWidth, overlay.width * 0.8) + 28
-                    implicitHeight: label.implicitHeight + 12
-                    width: implicitWidth
-                    height: implicitHeight
-                    Text {
-                        id: label
-                        x: 14
-                        y: 5
-                        width: parent.width - 28
-                        text: toast.text
-                        color: "white"
-                        font.pixelSize: 17
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                    }
+                HintBox {
+                    id: hint
+                    visible: toast.isHint
+                    text: toast.text
+                    maxWidth: overlay.width * 0.6
+                }
+                PlainToast {
+                    id: plain
+                    visible: !toast.isHint
+                    text: toast.text
+                    maxWidth: overlay.width * 0.8
                 }
             }
         }

@@ -2,6 +2,21 @@
 
 #include "core/clock.h"
 
+#include <QEasingCurve>
+#include <algorithm>
+
+namespace {
+constexpr qint64 animationUs = ToastOverlayModel::animationMs * 1000;
+
+// The course of an entry or exit `elapsedUs` after it began: 0 to 1, fast at first and settling at
+// the end.
+double eased(qint64 elapsedUs)
+{
+    const double progress = std::clamp(double(elapsedUs) / double(animationUs), 0.0, 1.0);
+    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
+}
+} // namespace
+
 void ExHint::toHint(const QString &text)
 {
     ToastOverlayModel::instance().show(ToastOverlayModel::Hint, text);
@@ -33,9 +48,10 @@ void ToastOverlayModel::show(Kind kind, const QString &text)
     const quint64 id = m_nextId++;
     const int row = int(m_toasts.size());
     beginInsertRows({}, row, row);
-    m_toasts.push_back(Toast { id, kind, text });
+    m_toasts.push_back(Toast { id, kind, text, Clock::instance().nowUs() });
     endInsertRows();
     Q_EMIT visibleChanged();
+    startFrames();
     Clock::instance().schedule(lifeMs, [this, id] { close(id); });
 }
 
@@ -53,9 +69,14 @@ void ToastOverlayModel::close(quint64 id)
     const int row = rowOf(id);
     if (row < 0 || m_toasts[size_t(row)].closing)
         return;
-    m_toasts[size_t(row)].closing = true;
+    Toast &toast = m_toasts[size_t(row)];
+    toast.closing = true;
+    toast.closedAtUs = Clock::instance().nowUs();
+    // The exit starts from wherever the entry had got to.
+    toast.closedFrom = eased(toast.closedAtUs - toast.shownAtUs);
     Q_EMIT dataChanged(index(row), index(row), { ClosingRole });
     Q_EMIT visibleChanged();
+    startFrames();
     Clock::instance().schedule(animationMs, [this, id] { remove(id); });
 }
 
@@ -67,6 +88,35 @@ void ToastOverlayModel::remove(quint64 id)
     beginRemoveRows({}, row, row);
     m_toasts.erase(m_toasts.begin() + row);
     endRemoveRows();
+}
+
+void ToastOverlayModel::startFrames()
+{
+    const quint64 run = ++m_frameRun;
+    Clock::instance().schedule(frameMs, [this, run] { advanceFrame(run); });
+}
+
+void ToastOverlayModel::advanceFrame(quint64 run)
+{
+    if (run != m_frameRun)
+        return;
+    const qint64 nowUs = Clock::instance().nowUs();
+    bool animating = false;
+    for (size_t row = 0; row < m_toasts.size(); ++row) {
+        Toast &toast = m_toasts[row];
+        const double presence = toast.closing
+            ? toast.closedFrom * (1.0 - eased(nowUs - toast.closedAtUs))
+            : eased(nowUs - toast.shownAtUs);
+        if (presence != toast.presence) {
+            toast.presence = presence;
+            Q_EMIT dataChanged(index(int(row)), index(int(row)), { PresenceRole });
+        }
+        const qint64 animationEndUs
+            = (toast.closing ? toast.closedAtUs : toast.shownAtUs) + animationUs;
+        animating = animating || nowUs < animationEndUs;
+    }
+    if (animating)
+        Clock::instance().schedule(frameMs, [this, run] { advanceFrame(run); });
 }
 
 int ToastOverlayModel::rowOf(quint64 id) const
@@ -115,6 +165,8 @@ QVariant ToastOverlayModel::data(const QModelIndex &index, int role) const
         return toast.closing;
     case ToastIdRole:
         return toast.id;
+    case PresenceRole:
+        return toast.presence;
     default:
         return {};
     }
@@ -125,5 +177,6 @@ QHash<int, QByteArray> ToastOverlayModel::roleNames() const
     return { { TextRole, "text" },
              { KindRole, "kind" },
              { ClosingRole, "closing" },
-             { ToastIdRole, "toastId" } };
+             { ToastIdRole, "toastId" },
+             { PresenceRole, "presence" } };
 }

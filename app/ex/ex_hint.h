@@ -6,7 +6,8 @@
 
 // Hints and plain toasts, drawn by the toast overlay at the application root. They form one group:
 // a new one closes every one showing, so at most one is visible (an earlier one may still be
-// animating out). Each lives 2 seconds on the clock, then animates out for 256 ms and is removed.
+// animating out). Each animates in for 256 ms, lives 2 seconds on the clock, then animates out for
+// 256 ms and is removed.
 class ExHint
 {
 public:
@@ -27,10 +28,12 @@ class ToastOverlayModel : public QAbstractListModel
 public:
     enum Kind { Hint, PlainToast };
     Q_ENUM(Kind)
-    enum Role { TextRole = Qt::UserRole + 1, KindRole, ClosingRole, ToastIdRole };
+    enum Role { TextRole = Qt::UserRole + 1, KindRole, ClosingRole, ToastIdRole, PresenceRole };
 
     static constexpr qint64 lifeMs = 2000;
     static constexpr qint64 animationMs = 256;
+    // The animations advance in steps of one frame on the clock.
+    static constexpr qint64 frameMs = 16;
 
     static ToastOverlayModel &instance();
     static ToastOverlayModel *create(QQmlEngine *, QJSEngine *);
@@ -43,6 +46,9 @@ public:
     QString visibleText() const;
     int visibleKind() const;
     int count() const { return int(m_toasts.size()); }
+    // How far the toast in `row` has come in or gone out: 0 (invisible, shrunk) to 1 (fully
+    // shown), eased. The overlay fades and scales each toast by it.
+    double presence(int row) const { return m_toasts[size_t(row)].presence; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -58,12 +64,21 @@ private:
         quint64 id;
         Kind kind;
         QString text;
+        qint64 shownAtUs;
         bool closing = false;
+        qint64 closedAtUs = 0;
+        double closedFrom = 1; // the presence when it began to close
+        double presence = 0;
     };
     void close(quint64 id);
     void remove(quint64 id);
     int rowOf(quint64 id) const;
+    // Brings every toast's presence up to the clock's present time; while any is still animating,
+    // does it again one frame later. A new run replaces the one before it.
+    void startFrames();
+    void advanceFrame(quint64 run);
 
     std::vector<Toast> m_toasts;
     quint64 m_nextId = 1;
+    quint64 m_frameRun = 0;
 };

@@ -22,7 +22,8 @@ Rectangle {
             objectName: "logoMark"
             anchors.horizontalCenter: parent.horizontalCenter
             source: "qrc:/Corvasse/assets/images/logo.svg"
-            sourceSize: Qt.size(100, 100)
+            sourceSize.width: 100
+            sourceSize.height: 100
             width: 100
             height: 100
         }

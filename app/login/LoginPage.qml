@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Corvasse
@@ -161,7 +163,8 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: captchaBox.failed
                     source: "qrc:/Corvasse/assets/images/icons/error.svg"
-                    sourceSize: Qt.size(28, 28)
+                    sourceSize.width: 28
+                    sourceSize.height: 28
                     width: 28
                     height: 28
                 }

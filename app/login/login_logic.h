@@ -14,15 +14,16 @@ class LoginLogic : public Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("LoginLogic is a controller from the service registry")
-    Q_PROPERTY(
-        QString accountInput READ accountInput WRITE setAccountInput NOTIFY accountInputChanged)
-    Q_PROPERTY(
-        QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
-    Q_PROPERTY(
-        QString captchaInput READ captchaInput WRITE setCaptchaInput NOTIFY captchaInputChanged)
-    Q_PROPERTY(QString captchaImage READ captchaImage NOTIFY captchaImageChanged)
-    Q_PROPERTY(QString captchaId READ captchaId NOTIFY captchaIdChanged)
-    Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY loggedInChanged)
+    // FINAL: the views' bindings on these properties are compiled ahead of time.
+    Q_PROPERTY(QString accountInput READ accountInput WRITE setAccountInput NOTIFY
+                   accountInputChanged FINAL)
+    Q_PROPERTY(QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY
+                   passwordInputChanged FINAL)
+    Q_PROPERTY(QString captchaInput READ captchaInput WRITE setCaptchaInput NOTIFY
+                   captchaInputChanged FINAL)
+    Q_PROPERTY(QString captchaImage READ captchaImage NOTIFY captchaImageChanged FINAL)
+    Q_PROPERTY(QString captchaId READ captchaId NOTIFY captchaIdChanged FINAL)
+    Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY loggedInChanged FINAL)
 
 public:
     explicit LoginLogic(QObject *parent = nullptr);

@@ -4,6 +4,7 @@
 
 class QQmlApplicationEngine;
 
-// After `delayMs`, writes a picture of the main window to `path` and quits (exit code 1 when
-// there is no window or the file cannot be written). For machines without a display.
-void saveScreenshotThenQuit(QQmlApplicationEngine &engine, const QString &path, int delayMs);
+// After `delayMs`, writes a picture of the main window to `path` and closes the window, which ends
+// the application as when the teacher closes it. When there is no window or the file cannot be
+// written, the application quits with exit code 1 instead. For machines without a display.
+void saveScreenshotThenClose(QQmlApplicationEngine &engine, const QString &path, int delayMs);

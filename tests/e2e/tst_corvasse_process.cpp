@@ -1,5 +1,5 @@
 // The Corvasse executable itself, with the real Secret Service: what it prints and shows at start
-// with an empty keyring and with a stored dark theme.
+// with an empty keyring and with a stored dark theme, and that closing its window ends it.
 
 #include "data/app_data.h"
 #include "services/keychain_secure_store.h"
@@ -13,8 +13,9 @@ class TestCorvasseProcess : public QObject
 {
     Q_OBJECT
 
-    // Runs Corvasse offscreen until it has written its screenshot; returns its standard output.
-    QString runCorvasse(const QString &shot)
+    // Runs Corvasse offscreen until it has written its screenshot and closed its window; returns
+    // its standard output, and its exit code in `exitCode` (-1 when it did not end by itself).
+    QString runCorvasse(const QString &shot, int *exitCode = nullptr)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -22,8 +23,12 @@ class TestCorvasseProcess : public QObject
         process.setProcessEnvironment(env);
         process.start(qEnvironmentVariable("CORVASSE_EXECUTABLE"),
                       {QStringLiteral("--screenshot"), shot, QStringLiteral("--screenshot-after"), QStringLiteral("1500")});
-        if (!process.waitForFinished(30000))
+        const bool ended = process.waitForFinished(30000);
+        if (!ended)
             process.kill();
+        if (exitCode)
+            *exitCode
+                = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         if (process.exitCode() != 0)
             qWarning() << process.readAllStandardError();
         return QString::fromUtf8(process.readAllStandardOutput());
@@ -53,6 +58,18 @@ private Q_SLOTS:
         runCorvasse(shot);
         QCOMPARE(QImage(shot).pixelColor(5, 5).rgba(), 0xFF1B262Cu);
         runTask(LoginData::clear());
+    }
+
+    // The screenshot option closes the window once the picture is written, as the teacher would:
+    // the application then ends by itself, with exit code 0.
+    void closingTheWindowEndsTheProcess()
+    {
+        const QString shot = artifactPath(QStringLiteral("corvasse-process-closed.png"));
+        QFile::remove(shot);
+        int exitCode = -1;
+        runCorvasse(shot, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(QFile::exists(shot));
     }
 };
 

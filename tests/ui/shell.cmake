@@ -1,4 +1,6 @@
+# The offscreen screen is a wide one to the right of the origin, as a second monitor would be.
+set(shell_screen QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/wide-screen.json)
 corvasse_add_test(tst_app_shell SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_shell.cpp
-                  LIBS CorvasseHostServices LABELS ui)
+                  LIBS CorvasseHostServices LABELS ui ENVIRONMENT ${shell_screen})
 corvasse_add_test_run(tst_app_shell_scaled EXECUTABLE tst_app_shell LABELS ui
-                      ENVIRONMENT QT_SCALE_FACTOR=1.5)
+                      ENVIRONMENT ${shell_screen} QT_SCALE_FACTOR=1.5)

@@ -1,6 +1,7 @@
 // Start-up and the application root, rendered offscreen: the launch screen in its fixed window,
-// the stored theme, start-up stopping on a broken translation table, legible Chinese text, and
-// hints drawn over the screens.
+// centred on its screen, the stored theme, start-up stopping on a broken translation table,
+// legible Chinese text, and hints and plain toasts drawn over the screens, where they belong and
+// with their entrance.
 
 #include "core/clock.h"
 #include "core/console.h"
@@ -20,6 +21,38 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtTest>
+
+namespace {
+// Runs the hints and toasts on a virtual clock for one test, from a moment when none is showing.
+class HintClock
+{
+public:
+    HintClock()
+    {
+        Clock::install(&m_clock);
+        ExHint::toHint(QString()); // closes whatever an earlier test left showing
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~HintClock()
+    {
+        settle();
+        Clock::install(nullptr);
+    }
+    void advanceMs(qint64 ms) { m_clock.advanceMs(ms); }
+
+private:
+    void settle() { m_clock.advanceMs(ToastOverlayModel::lifeMs + ToastOverlayModel::animationMs); }
+    VirtualClock m_clock;
+};
+
+// The lightness (0 black to 255 white) drawn at `point` (in the window's units) of `shot`, a
+// picture of the whole window.
+int grayAt(const QImage &shot, const QQuickWindow *window, QPointF point)
+{
+    return qGray(shot.pixel((point * shot.width() / window->width()).toPoint()));
+}
+} // namespace
 
 class TestAppShell : public QObject
 {
@@ -140,6 +173,86 @@ private Q_SLOTS:
         Navigator::instance().replaceAll(Route::page(QStringLiteral("LaunchPage")));
         QVERIFY(item("hintText"));
         QVERIFY(window()->grabWindow().save(artifactPath(QStringLiteral("hint.png"))));
+    }
+
+    // The tests' offscreen screen lies to the right of the origin (see shell.cmake), so only a
+    // window placed by its own screen's geometry passes.
+    void windowComesUpCentredOnItsScreen()
+    {
+        start();
+        const QRect area = window()->screen()->availableGeometry();
+        QVERIFY2(area.x() > 0, "the tests' screen is not configured");
+        const QPoint offset = window()->geometry().center() - area.center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QDebug::toString(window()->geometry()) + QStringLiteral(" on ")
+                            + QDebug::toString(area)));
+    }
+
+    // A hint grows and fades in over 256 ms on the clock: half-way through time it is seven
+    // eighths opaque at 99 % of its size and drawn lighter than when it has arrived.
+    void hintsFadeAndGrowIn()
+    {
+        start();
+        HintClock clock;
+        ExHint::toHint(QStringLiteral("学生端已连接"));
+        QQuickItem *hint = nullptr;
+        QTRY_VERIFY((hint = item("hint")));
+        QQuickItem *box = hint->parentItem();
+        QQuickItem *toast = box->parentItem();
+        QCOMPARE(toast->opacity(), 0.0);
+        QCOMPARE(box->scale(), 0.92);
+
+        clock.advanceMs(ToastOverlayModel::animationMs / 2);
+        QTRY_COMPARE(toast->opacity(), 0.875);
+        QCOMPARE(box->scale(), 0.99);
+        const QImage entering = window()->grabWindow();
+        QVERIFY(entering.save(artifactPath(QStringLiteral("hint-entering.png"))));
+
+        clock.advanceMs(ToastOverlayModel::animationMs / 2);
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        QCOMPARE(box->scale(), 1.0);
+        const QImage shown = window()->grabWindow();
+        const QPointF inBox = hint->mapToScene(QPointF(8, hint->height() / 2));
+        QVERIFY2(grayAt(entering, window(), inBox) > grayAt(shown, window(), inBox) + 10,
+                 qPrintable(QStringLiteral("%1 then %2")
+                                .arg(grayAt(entering, window(), inBox))
+                                .arg(grayAt(shown, window(), inBox))));
+    }
+
+    void hintsSitAtTheCentreAndPlainToastsLow_data()
+    {
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<QString>("itemName");
+        QTest::addColumn<double>("verticalAlignment"); // −1 top, 0 centre, 1 bottom
+        QTest::newRow("hint") << true << QStringLiteral("hint") << 0.0;
+        QTest::newRow("plain toast") << false << QStringLiteral("plainToast") << 0.8;
+    }
+    void hintsSitAtTheCentreAndPlainToastsLow()
+    {
+        QFETCH(bool, hint);
+        QFETCH(QString, itemName);
+        QFETCH(double, verticalAlignment);
+        start();
+        HintClock clock;
+        const QString text = QStringLiteral("版本检查失败，请稍后重试");
+        hint ? ExHint::toHint(text) : ExHint::toToast(text);
+        clock.advanceMs(ToastOverlayModel::animationMs);
+
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = findItem(window(), itemName)) && box->isVisible());
+        const QRectF rect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QSizeF area = window()->size();
+        QVERIFY2(qAbs(rect.center().x() - area.width() / 2) <= 1,
+                 qPrintable(QString::number(rect.center().x())));
+        const double alignment = 2 * rect.top() / (area.height() - rect.height()) - 1;
+        QVERIFY2(qAbs(alignment - verticalAlignment) < 0.005,
+                 qPrintable(QString::number(alignment)));
+
+        // It is drawn there: dark inside its left padding, the launch screen's white beside it.
+        const QImage shot = window()->grabWindow();
+        QVERIFY(shot.save(artifactPath(itemName + QStringLiteral("-position.png"))));
+        QVERIFY(grayAt(shot, window(), QPointF(rect.left() + 5, rect.center().y())) < 140);
+        QCOMPARE(grayAt(shot, window(), QPointF(rect.left() - 20, rect.center().y())), 255);
     }
 };
 

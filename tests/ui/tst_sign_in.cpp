@@ -75,6 +75,24 @@ public:
     QCoro::Task<> remove(QString) override { co_return; }
 };
 
+// The in-memory store, whose reads, once `slow` is set, answer only 500 ms later on the clock.
+class SlowStore final : public SecureStore
+{
+public:
+    static constexpr qint64 readDelayMs = 500;
+    MemorySecureStore memory;
+    bool slow = false;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (slow)
+            co_await Clock::instance().delay(readDelayMs);
+        co_return co_await memory.read(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override { return memory.write(key, value); }
+    QCoro::Task<> remove(QString key) override { return memory.remove(key); }
+};
+
 // Answers GET /captcha.png with a PNG and anything else with 404.
 class PictureServer
 {
@@ -200,6 +218,7 @@ class TestSignIn : public QObject
         QTRY_COMPARE(kinds(),
                      (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(shownText(), launchExpiredHint);
+        m_clock->advanceMs(ToastOverlayModel::animationMs); // it has faded in, the first one out
         // Two captchas: the controller's init hook and the screen's first frame.
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 2);
         QTRY_COMPARE(item("captchaImage")->property("status").toInt(), int(CaptchaImage::Ready));
@@ -476,6 +495,59 @@ private Q_SLOTS:
         QCOMPARE(record.examCode, QStringLiteral("582913"));
         QCOMPARE(record.id, qint64(101));
         QCOMPARE(record.expiryDate, m_env->clock.now().addSecs(24 * 3600));
+    }
+
+    void headerPanelGreetsATeacherWithoutAName()
+    {
+        storeValidRecord();
+        runTask(LoginData::easySave([](LoginData &record) { record.user.clear(); }));
+        start();
+        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        QTRY_VERIFY(ServiceRegistry::instance().find<HeadLogic>()->userLoaded());
+
+        click(item("avatar"));
+        QTRY_VERIFY(item("greeting") && item("greeting")->isVisible());
+        QCOMPARE(item("greeting")->property("text").toString(), QStringLiteral("你好，老师"));
+        QVERIFY(!item("headSpinner")->isVisible());
+        QTRY_COMPARE(item("headCard")->parentItem()->parentItem()->opacity(), 1.0);
+        screenshot(QStringLiteral("header-panel-no-name"));
+    }
+
+    // The panel shows the record as it stood when it opened: the spinner while the first load
+    // is still running, and still the spinner when that load ends; the next opening greets.
+    void headerPanelOpenedBeforeTheFirstLoadShowsTheSpinner()
+    {
+        auto *store = new SlowStore;
+        Platform::registerSecureStore(std::unique_ptr<SecureStore>(store));
+        storeValidRecord();
+        // From the moment the home screen, the second screen after the launch screen, opens (and
+        // its header controller starts loading the record), reads wait for the clock.
+        QObject watch;
+        connect(&Navigator::instance(), &QAbstractItemModel::rowsAboutToBeInserted, &watch,
+                [store, screens = 0]() mutable {
+                    if (++screens == 2)
+                        store->slow = true;
+                });
+        start();
+        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        auto *head = ServiceRegistry::instance().find<HeadLogic>();
+        QVERIFY(head && !head->userLoaded());
+
+        click(item("avatar"));
+        QTRY_VERIFY(item("headSpinner") && item("headSpinner")->isVisible());
+        QVERIFY(!item("greeting")->isVisible());
+        QTRY_COMPARE(item("headSpinner")->parentItem()->opacity(), 1.0); // the entrance has ended
+        screenshot(QStringLiteral("header-panel-loading"));
+
+        m_clock->advanceMs(SlowStore::readDelayMs);
+        QTRY_VERIFY(head->userLoaded());
+        QVERIFY(item("headSpinner")->isVisible());
+
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(400, 600));
+        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        click(item("avatar"));
+        QTRY_VERIFY(item("greeting") && item("greeting")->isVisible());
+        QCOMPARE(item("greeting")->property("text").toString(), QStringLiteral("你好，王慧敏老师"));
     }
 
     void newerVersionHoldsTheTeacherInTheUpdateDialog()

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Corvasse
@@ -7,7 +9,7 @@ import Corvasse
 Item {
     id: dialog
     objectName: "updateDialog"
-    property var versionInfo
+    required property versionInfo versionInfo
 
     UpdateDialogState {
         id: dialogState
@@ -50,7 +52,8 @@ Item {
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: "qrc:/Corvasse/assets/images/icons/system_update.svg"
-                sourceSize: Qt.size(48, 48)
+                sourceSize.width: 48
+                sourceSize.height: 48
                 width: 48
                 height: 48
             }

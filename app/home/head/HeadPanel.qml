@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Corvasse
@@ -7,9 +9,9 @@ import Corvasse
 Item {
     id: panel
     objectName: "headPanel"
-    property QtObject headLogic
-    property bool userLoaded: false
-    property string userName: ""
+    required property HeadLogic headLogic
+    required property bool userLoaded
+    required property string userName
 
     ExAnim {
         id: entrance
@@ -77,7 +79,7 @@ Item {
                     Item { width: 1; height: ThemeUtil.height }
                     ExBtn {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        action: function() { panel.headLogic.logout() }
+                        onClicked: panel.headLogic.logout()
                     }
                     Item { width: 1; height: ThemeUtil.height }
                 }
