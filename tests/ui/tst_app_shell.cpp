@@ -23,29 +23,6 @@
 #include <QtTest>
 
 namespace {
-// Runs the hints and toasts on a virtual clock for one test, from a moment when none is showing.
-class HintClock
-{
-public:
-    HintClock()
-    {
-        Clock::install(&m_clock);
-        ExHint::toHint(QString()); // closes whatever an earlier test left showing
-        settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    ~HintClock()
-    {
-        settle();
-        Clock::install(nullptr);
-    }
-    void advanceMs(qint64 ms) { m_clock.advanceMs(ms); }
-
-private:
-    void settle() { m_clock.advanceMs(ToastOverlayModel::lifeMs + ToastOverlayModel::animationMs); }
-    VirtualClock m_clock;
-};
-
 // The lightness (0 black to 255 white) drawn at `point` (in the window's units) of `shot`, a
 // picture of the whole window.
 int grayAt(const QImage &shot, const QQuickWindow *window, QPointF point)
@@ -167,6 +144,7 @@ private Q_SLOTS:
         QTRY_VERIFY((text = item("hintText")));
         QCOMPARE(text->property("lineCount").toInt(), 2);
         QVERIFY(text->property("truncated").toBool());
+        m_env->clock.advanceMs(ToastOverlayModel::animationMs);
         QTRY_COMPARE(item("hint")->parentItem()->parentItem()->opacity(), 1.0);
 
         // The hint stays when the screen underneath changes.
@@ -193,7 +171,7 @@ private Q_SLOTS:
     void hintsFadeAndGrowIn()
     {
         start();
-        HintClock clock;
+        VirtualClock &clock = m_env->clock;
         ExHint::toHint(QStringLiteral("学生端已连接"));
         QQuickItem *hint = nullptr;
         QTRY_VERIFY((hint = item("hint")));
@@ -233,7 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, itemName);
         QFETCH(double, verticalAlignment);
         start();
-        HintClock clock;
+        VirtualClock &clock = m_env->clock;
         const QString text = QStringLiteral("版本检查失败，请稍后重试");
         hint ? ExHint::toHint(text) : ExHint::toToast(text);
         clock.advanceMs(ToastOverlayModel::animationMs);

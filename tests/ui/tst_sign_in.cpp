@@ -218,7 +218,7 @@ class TestSignIn : public QObject
         QTRY_COMPARE(kinds(),
                      (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(shownText(), launchExpiredHint);
-        m_clock->advanceMs(ToastOverlayModel::animationMs); // it has faded in, the first one out
+        m_env->clock.advanceMs(ToastOverlayModel::animationMs); // it has faded in, the first one out
         // Two captchas: the controller's init hook and the screen's first frame.
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 2);
         QTRY_COMPARE(item("captchaImage")->property("status").toInt(), int(CaptchaImage::Ready));
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QTRY_COMPARE(item("headSpinner")->parentItem()->opacity(), 1.0); // the entrance has ended
         screenshot(QStringLiteral("header-panel-loading"));
 
-        m_clock->advanceMs(SlowStore::readDelayMs);
+        m_env->clock.advanceMs(SlowStore::readDelayMs);
         QTRY_VERIFY(head->userLoaded());
         QVERIFY(item("headSpinner")->isVisible());
 

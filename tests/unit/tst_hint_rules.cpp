@@ -61,24 +61,24 @@ private Q_SLOTS:
                        { 2000, 1.0 }, { 2128, 0.125 }, { 2240, 1.0 / 4096 } };
         qint64 nowMs = 0;
         for (const auto &step : course) {
-            m_clock->advanceMs(step.atMs - nowMs);
+            m_env->clock.advanceMs(step.atMs - nowMs);
             nowMs = step.atMs;
             QVERIFY2(qFuzzyCompare(1.0 + model.presence(0), 1.0 + step.presence),
                      qPrintable(QStringLiteral("at %1 ms: %2").arg(nowMs).arg(model.presence(0))));
         }
-        m_clock->advanceMs(16);
+        m_env->clock.advanceMs(16);
         QCOMPARE(model.count(), 0);
     }
 
     void aReplacedHintFadesOutFromWhereItsEntryHadGot()
     {
         ExHint::toHint(QStringLiteral("第一条"));
-        m_clock->advanceMs(128);
+        m_env->clock.advanceMs(128);
         ExHint::toHint(QStringLiteral("第二条"));
-        m_clock->advanceMs(128);
+        m_env->clock.advanceMs(128);
         QCOMPARE(model.presence(0), 0.875 * 0.125);
         QCOMPARE(model.presence(1), 0.875);
-        m_clock->advanceMs(128);
+        m_env->clock.advanceMs(128);
         QCOMPARE(model.count(), 1);
         QCOMPARE(model.presence(0), 1.0);
     }
