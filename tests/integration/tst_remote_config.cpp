@@ -2,13 +2,13 @@
 // server's test control, and the response cache's one-hour lifetime on the virtual clock.
 
 #include "api/config_api.h"
-#include "data/cache_manager.h"
-#include "services/config_util.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"
+#include "data/cache_manager.h"
 #include "memory_platform.h"
 #include "practice_server_process.h"
+#include "services/config_util.h"
 #include "test_util.h"
 
 #include <QJsonArray>
@@ -43,8 +43,7 @@ private Q_SLOTS:
     {
         m_platform = MemoryPlatform::install();
         Clock::install(&m_clock);
-        QVERIFY2(m_server.start({ QStringLiteral("--test-control"), QStringLiteral("--ws-port"),
-                                  QStringLiteral("8081") }),
+        QVERIFY2(m_server.start({ QStringLiteral("--test-control") }),
                  qPrintable(m_server.errorString()));
         Settings settings;
         settings.serverUrl = m_server.baseUrl();
@@ -65,16 +64,19 @@ private Q_SLOTS:
         ConsoleCapture console;
         runTask(ConfigUtil::initialize());
         const QString base = m_server.baseUrl().toString();
+        // The dialogue channel's own port, which the server picked and printed.
+        const QString wsPort = QString::number(m_server.dialogueUrl().port());
+        QVERIFY(wsPort != QString::number(m_server.baseUrl().port()));
         QCOMPARE(
             console.lines(),
             requestLines
                 + QStringList(
                     { QStringLiteral("Successfully to fetch ossUrl from server: ") + base,
                       QStringLiteral("Successfully to fetch ws_url from server: ws://127.0.0.1"),
-                      QStringLiteral("Successfully to fetch ws_port from server: 8081") }));
+                      QStringLiteral("Successfully to fetch ws_port from server: ") + wsPort }));
         QCOMPARE(ConfigUtil::ossUrl(), base);
         QCOMPARE(ConfigUtil::wsUrl(), QStringLiteral("ws://127.0.0.1"));
-        QCOMPARE(ConfigUtil::wsPort(), QStringLiteral("8081"));
+        QCOMPARE(ConfigUtil::wsPort(), wsPort);
     }
 
     void memberRules_data()
