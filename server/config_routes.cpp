@@ -20,13 +20,15 @@ Envelope configEncr(PracticeState &state, const QHttpServerRequest &)
 
 Envelope configProto(PracticeState &state, const QHttpServerRequest &)
 {
-    const quint16 wsPort = state.options.wsPort != 0 ? state.options.wsPort : state.port;
     const QString ossUrl
         = state.options.ossUrl.isEmpty() ? state.baseUrl().toString() : state.options.ossUrl;
+    // The client joins ws_url, ":", ws_port and the channel's path: the dialogue channel's own
+    // listening address.
+    const QUrl dialogue = state.dialogueUrl();
     return Envelope::ok(QJsonObject {
         { u"oss_url"_s, ossUrl },
-        { u"ws_url"_s, state.usesTls() ? u"wss://127.0.0.1"_s : u"ws://127.0.0.1"_s },
-        { u"ws_port"_s, QString::number(wsPort) }, // a text, not a number
+        { u"ws_url"_s, QString(dialogue.scheme() + u"://"_s + dialogue.host()) },
+        { u"ws_port"_s, QString::number(dialogue.port()) }, // a text, not a number
     });
 }
 

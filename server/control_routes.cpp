@@ -1,6 +1,7 @@
 // Test control (only with --test-control): POST /__control/faults, /captcha and /version change
-// the steering, /reset returns to the steering the server started with and forgets sessions and
-// practised units. Each answers with the steering now in force; none is itself steered.
+// the steering (faults include the dialogue channel's: a teacher's channel cut after a delay),
+// /reset returns to the steering the server started with and forgets sessions and practised
+// units. Each answers with the steering now in force; none is itself steered.
 
 #include "practice_state.h"
 #include "request_checks.h"
@@ -22,6 +23,7 @@ QJsonObject steeringJson(const PracticeSteering &steering)
         { u"malformed_body"_s, QString::fromUtf8(steering.malformedBody) },
         { u"expire_tokens"_s, steering.expireTokens },
         { u"exam_code_expired"_s, steering.examCodeExpired },
+        { u"drop_teacher_after_ms"_s, steering.dropTeacherAfterMs },
         { u"captcha_shape"_s, shapeName(steering.captchaShape) },
         { u"login_shape"_s, shapeName(steering.loginShape) },
         { u"captcha_answer"_s, steering.captchaAnswer },
@@ -60,12 +62,16 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
                 *target = *found;
             return found.has_value();
         };
+        auto milliseconds = [&value](int *target) {
+            const auto number = integerOf(value);
+            if (!number || *number < 0)
+                return false;
+            *target = *number;
+            return true;
+        };
         bool valid = false;
         if (key == u"delay_ms"_s) {
-            const auto delay = integerOf(value);
-            valid = delay && *delay >= 0;
-            if (valid)
-                next.delayMs = *delay;
+            valid = milliseconds(&next.delayMs);
         } else if (key == u"fail_paths"_s) {
             valid = paths(&next.failPaths);
         } else if (key == u"malformed_paths"_s) {
@@ -73,6 +79,8 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
         } else if (key == u"malformed_body"_s) {
             valid = value.isString();
             next.malformedBody = value.toString().toUtf8();
+        } else if (key == u"drop_teacher_after_ms"_s) {
+            valid = milliseconds(&next.dropTeacherAfterMs);
         } else if (key == u"expire_tokens"_s) {
             valid = value.isBool();
             next.expireTokens = value.toBool();

@@ -1,7 +1,7 @@
 // practice-server: the reference server for running Corvasse locally and for its network tests.
-// The first line on standard output is the base address; one line per request goes to
-// standard error. Exit codes: 2 for a bad command line, data file or key setting, 1 when the
-// server cannot listen.
+// The first line on standard output is the base address, the second the dialogue channel's
+// address; one line per request and per dialogue event goes to standard error. Exit codes: 2 for a
+// bad command line, data file or key setting, 1 when the server cannot listen.
 
 #include "practice_server.h"
 
@@ -46,7 +46,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"practice-server"_s);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Corvasse reference practice server (HTTP API)"_s);
+    parser.setApplicationDescription(
+        u"Corvasse reference practice server (HTTP API and dialogue channel)"_s);
     parser.addHelpOption();
     const auto option = [&parser](const QString &name, const QString &help,
                                   const QString &valueName = {}, const QString &fallback = {}) {
@@ -63,7 +64,9 @@ int main(int argc, char *argv[])
     option(u"token-ttl"_s, u"Lifetime of a login token in seconds."_s, u"SECONDS"_s, u"86400"_s);
     option(u"captcha-ttl"_s, u"Lifetime of a captcha in seconds."_s, u"SECONDS"_s, u"300"_s);
     option(u"captcha-answer"_s, u"Every captcha's answer is TEXT (still drawn)."_s, u"TEXT"_s);
-    option(u"ws-port"_s, u"Dialogue port offered in the configuration (default: the HTTP port)."_s,
+    option(u"ws-port"_s,
+           u"Port of the dialogue channel on 127.0.0.1 (offered in the configuration); 0 picks "
+           u"a free one."_s,
            u"N"_s, u"0"_s);
     option(u"oss-url"_s, u"oss_url offered in the configuration (default: the base address)."_s,
            u"URL"_s);
@@ -77,8 +80,11 @@ int main(int argc, char *argv[])
     option(u"malformed-body"_s, u"The body sent for --malformed-path."_s, u"TEXT"_s, u"not json"_s);
     option(u"expire-tokens"_s, u"Every token counts as expired (code 10)."_s);
     option(u"expired-exam-code"_s,
-           u"Units and questions are refused: the student's login code "
+           u"Units, questions and the dialogue channel are refused: the student's login code "
            u"has expired."_s);
+    option(u"drop-teacher-after-ms"_s,
+           u"Cut each teacher's dialogue channel N milliseconds after it opened (0: never)."_s,
+           u"N"_s, u"0"_s);
     option(u"captcha-shape"_s,
            u"Captcha answers as SHAPE: normal, empty_id (captchaId \"\"), null_id (captchaId "
            u"null), null_data (data null) or refused (code 7)."_s,
@@ -90,10 +96,11 @@ int main(int argc, char *argv[])
     option(u"test-control"_s,
            u"Enable POST /__control/{faults,captcha,version,reset}. faults takes a JSON object "
            u"of any of delay_ms, fail_paths, malformed_paths, malformed_body, expire_tokens, "
-           u"exam_code_expired, captcha_shape and login_shape (the options above); captcha "
+           u"exam_code_expired, drop_teacher_after_ms, captcha_shape and login_shape (the "
+           u"options above); captcha "
            u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
            u"to the options given here."_s);
-    option(u"quiet"_s, u"Do not log requests."_s);
+    option(u"quiet"_s, u"Do not log requests and dialogue events."_s);
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
@@ -106,13 +113,15 @@ int main(int argc, char *argv[])
     const auto tokenTtl = number(parser, u"token-ttl"_s, 1, 10LL * 365 * 86400, &error);
     const auto captchaTtl = number(parser, u"captcha-ttl"_s, 1, 86400, &error);
     const auto delayMs = number(parser, u"delay-ms"_s, 0, 600000, &error);
-    if (!port || !wsPort || !tokenTtl || !captchaTtl || !delayMs)
+    const auto dropMs = number(parser, u"drop-teacher-after-ms"_s, 0, 86400000, &error);
+    if (!port || !wsPort || !tokenTtl || !captchaTtl || !delayMs || !dropMs)
         return failSetup(error);
     options.port = quint16(*port);
     options.wsPort = quint16(*wsPort);
     options.tokenTtl = std::chrono::seconds(*tokenTtl);
     options.captchaTtl = std::chrono::seconds(*captchaTtl);
     options.steering.delayMs = int(*delayMs);
+    options.steering.dropTeacherAfterMs = int(*dropMs);
     options.dataFile = parser.value(u"data"_s);
 
     const bool halvesGiven = parser.isSet(u"k1"_s) || parser.isSet(u"k2"_s);
@@ -166,7 +175,10 @@ int main(int argc, char *argv[])
         return exitCannotListen;
     }
 
-    std::fputs((server.baseUrl().toString() + u'\n').toUtf8().constData(), stdout);
+    std::fputs((server.baseUrl().toString() + u'\n' + server.dialogueUrl().toString() + u'\n')
+                   .toUtf8()
+                   .constData(),
+               stdout);
     std::fflush(stdout);
     return app.exec();
 }

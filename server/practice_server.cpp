@@ -24,7 +24,10 @@ QString existingFile(const QStringList &candidates)
 } // namespace
 
 PracticeServer::PracticeServer(Options options, QObject *parent)
-    : QObject(parent), m_state(std::move(options)), m_router(m_http, m_state, this)
+    : QObject(parent),
+      m_state(std::move(options)),
+      m_router(m_http, m_state, this),
+      m_dialogue(m_state)
 {
     m_ready = setUp();
     addSigninRoutes(m_router);
@@ -93,6 +96,7 @@ bool PracticeServer::setUp()
     configuration.setPrivateKey(key);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_http.sslSetup(configuration);
+    m_tls = configuration;
     return true;
 }
 
@@ -101,7 +105,14 @@ quint16 PracticeServer::listen()
     if (!m_ready)
         return 0;
     m_state.port = m_http.listen(QHostAddress::LocalHost, m_state.options.port);
-    if (m_state.port == 0)
+    if (m_state.port == 0) {
         m_error = u"cannot listen on 127.0.0.1:"_s + QString::number(m_state.options.port);
+        return 0;
+    }
+    m_state.wsPort = m_dialogue.listen(m_state.options.wsPort, m_tls ? &*m_tls : nullptr);
+    if (m_state.wsPort == 0) {
+        m_error = m_dialogue.errorString();
+        return 0;
+    }
     return m_state.port;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <cstddef>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,15 @@ template<typename Shape, std::size_t N> QStringList namesIn(const ShapeRow<Shape
     return names;
 }
 
+QUrl loopbackUrl(const QString &scheme, quint16 port)
+{
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(u"127.0.0.1"_s);
+    url.setPort(port);
+    return url;
+}
+
 } // namespace
 
 QString shapeName(CaptchaShape shape)
@@ -93,9 +103,19 @@ PracticeState::PracticeState(PracticeServerOptions startOptions)
 
 QUrl PracticeState::baseUrl() const
 {
-    QUrl url;
-    url.setScheme(usesTls() ? u"https"_s : u"http"_s);
-    url.setHost(u"127.0.0.1"_s);
-    url.setPort(port);
-    return url;
+    return loopbackUrl(usesTls() ? u"https"_s : u"http"_s, port);
+}
+
+QUrl PracticeState::dialogueUrl() const
+{
+    return loopbackUrl(usesTls() ? u"wss"_s : u"ws"_s, wsPort);
+}
+
+void PracticeState::log(const QString &what, const QString &outcome) const
+{
+    if (!options.logRequests)
+        return;
+    const QString line = u"practice-server: "_s + what + u" -> "_s + outcome + u'\n';
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
 }

@@ -41,8 +41,8 @@ QStringList captchaShapeNames();
 QStringList loginShapeNames();
 
 // What a test may change while the server runs (also through POST /__control/… when test
-// control is on): faults to inject, odd sign-in answers, the captcha answer and the version
-// on offer.
+// control is on): faults to inject, odd sign-in answers, the captcha answer, the version on
+// offer and a dialogue channel that drops.
 struct PracticeSteering
 {
     int delayMs = 0; // every answer waits this long
@@ -51,6 +51,7 @@ struct PracticeSteering
     QByteArray malformedBody = "not json";
     bool expireTokens = false; // every token counts as expired (code 10)
     bool examCodeExpired = false; // the student's login code counts as expired
+    int dropTeacherAfterMs = 0; // a teacher's dialogue channel is cut this long after it opened
     CaptchaShape captchaShape = CaptchaShape::Normal;
     LoginShape loginShape = LoginShape::Normal;
     QString captchaAnswer; // empty: a random answer per captcha
@@ -63,7 +64,7 @@ struct PracticeServerOptions
     QString dataFile; // empty: PracticeServer::defaultDataFile()
     KeyHalves keys;
     quint16 port = 0; // 0: any free port
-    quint16 wsPort = 0; // offered dialogue port; 0: the HTTP port
+    quint16 wsPort = 0; // the dialogue channel's port; 0: any free port
     QString tlsCertFile;
     QString tlsKeyFile;
     std::chrono::seconds tokenTtl { 24 * 3600 };
@@ -85,7 +86,8 @@ struct PracticeState
     std::optional<SampleData> data; // loaded before the server listens
     SessionStore sessions;
     QHash<std::pair<int, int>, QSet<int>> practised; // (exam id, student id) → unit ids
-    quint16 port = 0; // the bound port, once listening
+    quint16 port = 0; // the bound HTTP port, once listening
+    quint16 wsPort = 0; // the dialogue channel's bound port, once listening
 
     // Units the student has practised in the exam.
     QSet<int> practisedUnits(int examId, int studentId) const
@@ -94,4 +96,10 @@ struct PracticeState
     }
     bool usesTls() const { return !options.tlsCertFile.isEmpty(); }
     QUrl baseUrl() const;
+    // Where the dialogue channel listens: scheme and host as the configuration offers them
+    // ("ws://127.0.0.1", or "wss://…" with TLS) and the bound port.
+    QUrl dialogueUrl() const;
+
+    // One line "practice-server: WHAT -> OUTCOME" on standard error, unless logging is off.
+    void log(const QString &what, const QString &outcome) const;
 };

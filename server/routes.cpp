@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -134,11 +133,6 @@ void Router::send(QHttpServerResponder &&responder, const Answer &answer, int de
 
 void Router::log(const QHttpServerRequest &request, const QString &outcome) const
 {
-    if (!m_state.options.logRequests)
-        return;
     // The path only: query values are ids, and tokens and passwords never reach this line.
-    const QString line = u"practice-server: "_s + methodName(request.method()) + u' '
-        + request.url().path() + u" -> "_s + outcome + u'\n';
-    std::fputs(line.toUtf8().constData(), stderr);
-    std::fflush(stderr);
+    m_state.log(methodName(request.method()) + u' ' + request.url().path(), outcome);
 }

@@ -2,13 +2,13 @@
 // server's test control, and the response cache's one-hour lifetime on the virtual clock.
 
 #include "api/config_api.h"
-#include "data/cache_manager.h"
-#include "services/config_util.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"
-#include "test_environment.h"
+#include "data/cache_manager.h"
 #include "practice_server_process.h"
+#include "services/config_util.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QJsonArray>
@@ -40,8 +40,7 @@ class TestRemoteConfig : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_server.start({ QStringLiteral("--test-control"), QStringLiteral("--ws-port"),
-                                  QStringLiteral("8081") }),
+        QVERIFY2(m_server.start({ QStringLiteral("--test-control") }),
                  qPrintable(m_server.errorString()));
     }
 
@@ -62,16 +61,19 @@ private Q_SLOTS:
         ConsoleCapture console;
         runTask(ConfigUtil::initialize());
         const QString base = m_server.baseUrl().toString();
+        // The dialogue channel's own port, which the server picked and printed.
+        const QString wsPort = QString::number(m_server.dialogueUrl().port());
+        QVERIFY(wsPort != QString::number(m_server.baseUrl().port()));
         QCOMPARE(
             console.lines(),
             requestLines
                 + QStringList(
                     { QStringLiteral("Successfully to fetch ossUrl from server: ") + base,
                       QStringLiteral("Successfully to fetch ws_url from server: ws://127.0.0.1"),
-                      QStringLiteral("Successfully to fetch ws_port from server: 8081") }));
+                      QStringLiteral("Successfully to fetch ws_port from server: ") + wsPort }));
         QCOMPARE(ConfigUtil::ossUrl(), base);
         QCOMPARE(ConfigUtil::wsUrl(), QStringLiteral("ws://127.0.0.1"));
-        QCOMPARE(ConfigUtil::wsPort(), QStringLiteral("8081"));
+        QCOMPARE(ConfigUtil::wsPort(), wsPort);
     }
 
     void memberRules_data()

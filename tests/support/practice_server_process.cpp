@@ -57,6 +57,18 @@ void PracticeServerProcess::stop()
     m_process.waitForFinished(5000);
 }
 
+QUrl PracticeServerProcess::dialogueUrl()
+{
+    if (m_dialogueUrl.isEmpty()) {
+        QDeadlineTimer deadline(5000);
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running
+               && !deadline.hasExpired())
+            m_process.waitForReadyRead(100);
+        m_dialogueUrl = QUrl(QString::fromUtf8(m_process.readLine()).trimmed());
+    }
+    return m_dialogueUrl;
+}
+
 QStringList PracticeServerProcess::requestLog()
 {
     m_stderr += m_process.readAllStandardError();

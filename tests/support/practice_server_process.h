@@ -6,8 +6,9 @@
 #include <QUrl>
 
 // The built practice-server executable, started on a free loopback port (--port 0) with the
-// given options. Its first standard-output line is the base address; every request it answers
-// adds a line "practice-server: METHOD /path -> outcome" to requestLog().
+// given options. Its first standard-output line is the base address, its second the dialogue
+// channel's; every request it answers adds a line "practice-server: METHOD /path -> outcome" to
+// requestLog(), every dialogue event a line "practice-server: WS teacher@101 joined -> status 1".
 class PracticeServerProcess
 {
 public:
@@ -21,6 +22,8 @@ public:
     void stop();
 
     QUrl baseUrl() const { return m_baseUrl; }
+    // Where the dialogue channel listens ("ws://127.0.0.1:PORT", "wss://…" with TLS).
+    QUrl dialogueUrl();
     QString errorString() const { return m_error; }
 
     // The request lines so far, read from the server's standard error.
@@ -37,6 +40,7 @@ public:
 private:
     QProcess m_process;
     QUrl m_baseUrl;
+    QUrl m_dialogueUrl;
     QString m_error;
     QByteArray m_stderr;
 };
