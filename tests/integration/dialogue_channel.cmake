@@ -4,3 +4,5 @@ corvasse_add_test(tst_dialogue_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dia
                   LABELS integration)
 corvasse_add_test(tst_dialogue_server SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialogue_server.cpp
                   LIBS Qt6::WebSockets LABELS integration)
+corvasse_add_test(tst_home_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_home_channel.cpp
+                  LABELS integration)
