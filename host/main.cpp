@@ -33,7 +33,12 @@ int main(int argc, char *argv[])
         QStringLiteral("screenshot-after"),
         QStringLiteral("Milliseconds to wait before the screenshot (default 4000)."),
         QStringLiteral("ms"), QStringLiteral("4000"));
-    parser.addOptions({ screenshot, screenshotAfter });
+    const QCommandLineOption screenshotWhen(
+        QStringLiteral("screenshot-when"),
+        QStringLiteral("Take the screenshot as soon as the item named <name> has been drawn "
+                       "(for example launchPage), instead of after a time."),
+        QStringLiteral("name"));
+    parser.addOptions({ screenshot, screenshotAfter, screenshotWhen });
     parser.process(app);
 
     QQmlApplicationEngine engine;
@@ -47,9 +52,13 @@ int main(int argc, char *argv[])
     Platform::registerUrlOpener(std::make_unique<DesktopUrlOpener>());
     Platform::registerWindowControl(std::make_unique<QuickWindowControl>(engine));
 
-    startApp(engine);
-    if (parser.isSet(screenshot))
+    // Watching for the screenshot starts before the root is loaded.
+    if (parser.isSet(screenshot) && parser.isSet(screenshotWhen))
+        saveScreenshotWhenShownThenClose(engine, parser.value(screenshot),
+                                         parser.value(screenshotWhen));
+    else if (parser.isSet(screenshot))
         saveScreenshotThenClose(engine, parser.value(screenshot),
                                 parser.value(screenshotAfter).toInt());
+    startApp(engine);
     return QGuiApplication::exec();
 }

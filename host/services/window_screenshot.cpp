@@ -6,18 +6,67 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
+
+namespace {
+QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
+{
+    const auto roots = engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+void saveThenClose(QQuickWindow *window, const QString &path)
+{
+    if (window && window->grabWindow().save(path)) {
+        window->close();
+        return;
+    }
+    Console::print(QStringLiteral("Could not write a screenshot to ") + path);
+    QCoreApplication::exit(1);
+}
+
+// Items made by loaders and repeaters are found through the item tree, not the object tree.
+bool showsItem(const QQuickItem *item, const QString &objectName)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->objectName() == objectName)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&objectName](const QQuickItem *child) {
+        return showsItem(child, objectName);
+    });
+}
+} // namespace
 
 void saveScreenshotThenClose(QQmlApplicationEngine &engine, const QString &path, int delayMs)
 {
-    Clock::instance().schedule(delayMs, [&engine, path] {
-        const auto roots = engine.rootObjects();
-        auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-        if (window && window->grabWindow().save(path)) {
-            window->close();
-            return;
-        }
-        Console::print(QStringLiteral("Could not write a screenshot to ") + path);
-        QCoreApplication::exit(1);
-    });
+    Clock::instance().schedule(delayMs,
+                               [&engine, path] { saveThenClose(mainWindow(engine), path); });
+}
+
+void saveScreenshotWhenShownThenClose(QQmlApplicationEngine &engine, const QString &path,
+                                      const QString &objectName)
+{
+    // The root window exists once start-up has loaded it; until then there is nothing to watch.
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine,
+                     [path, objectName](QObject *root) {
+                         auto *window = qobject_cast<QQuickWindow *>(root);
+                         if (!window)
+                             return;
+                         // Queued: a frame may be reported from the render thread.
+                         auto *watch = new QMetaObject::Connection;
+                         *watch = QObject::connect(
+                             window, &QQuickWindow::frameSwapped, window,
+                             [window, path, objectName, watch] {
+                                 if (!showsItem(window->contentItem(), objectName))
+                                     return;
+                                 QObject::disconnect(*watch);
+                                 delete watch;
+                                 saveThenClose(window, path);
+                             },
+                             Qt::QueuedConnection);
+                     });
 }

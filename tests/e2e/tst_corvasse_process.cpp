@@ -13,8 +13,9 @@ class TestCorvasseProcess : public QObject
 {
     Q_OBJECT
 
-    // Runs Corvasse offscreen until it has written its screenshot and closed its window; returns
-    // its standard output, and its exit code in `exitCode` (-1 when it did not end by itself).
+    // Runs Corvasse offscreen until it has drawn the launch screen, written its screenshot and
+    // closed its window; returns its standard output, and its exit code in `exitCode` (-1 when it
+    // did not end by itself).
     QString runCorvasse(const QString &shot, int *exitCode = nullptr)
     {
         QProcess process;
@@ -22,7 +23,8 @@ class TestCorvasseProcess : public QObject
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.start(qEnvironmentVariable("CORVASSE_EXECUTABLE"),
-                      {QStringLiteral("--screenshot"), shot, QStringLiteral("--screenshot-after"), QStringLiteral("1500")});
+                      { QStringLiteral("--screenshot"), shot, QStringLiteral("--screenshot-when"),
+                        QStringLiteral("launchPage") });
         const bool ended = process.waitForFinished(30000);
         if (!ended)
             process.kill();
@@ -35,17 +37,16 @@ class TestCorvasseProcess : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Platform::registerSecureStore(std::make_unique<KeychainSecureStore>());
-    }
+    void initTestCase() { Platform::registerSecureStore(std::make_unique<KeychainSecureStore>()); }
 
     void emptyKeyringShowsTheLaunchWindow()
     {
         runTask(LoginData::clear());
         const QString shot = artifactPath(QStringLiteral("corvasse-process.png"));
         const QString output = runCorvasse(shot);
-        QVERIFY2(output.contains(QStringLiteral("Stored login data: none\nData is null or invalid\n")), qPrintable(output));
+        QVERIFY2(
+            output.contains(QStringLiteral("Stored login data: none\nData is null or invalid\n")),
+            qPrintable(output));
         const QImage image(shot);
         QCOMPARE(image.size(), QSize(1728, 972));
         QCOMPARE(image.pixelColor(5, 5).rgba(), 0xFFFFFFFFu);
@@ -53,7 +54,8 @@ private Q_SLOTS:
 
     void storedDarkThemeIsShown()
     {
-        runTask(LoginData::easySave([](LoginData &record) { record.themeName = QStringLiteral("深色"); }));
+        runTask(LoginData::easySave(
+            [](LoginData &record) { record.themeName = QStringLiteral("深色"); }));
         const QString shot = artifactPath(QStringLiteral("corvasse-process-dark.png"));
         runCorvasse(shot);
         QCOMPARE(QImage(shot).pixelColor(5, 5).rgba(), 0xFF1B262Cu);
