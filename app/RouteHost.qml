@@ -10,7 +10,7 @@ Item {
     required property string kind
     required property var routeProperties
     required property bool dialog
-    required property var routeId
+    required property int routeId
     required property color barrierColor
 
     anchors.fill: parent

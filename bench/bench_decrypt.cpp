@@ -5,9 +5,9 @@
 //
 //   bench_decrypt [rounds]   (default 15)
 
-#include "services/encr_util.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "services/encr_util.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "config_api.h"
 
+#include "core/task.h"
 #include "data/cache_manager.h"
 #include "data/http_util.h"
-#include "core/task.h"
 
 namespace {
 const QString encrCacheKey = QStringLiteral("config_encr");

@@ -1,9 +1,9 @@
 #include "exam_api.h"
 
 #include "api/required_fields.h"
+#include "core/task.h"
 #include "data/http_util.h"
 #include "data/json_text.h"
-#include "core/task.h"
 
 namespace {
 // Every listed key is sent; an absent or null parameter is sent with an empty value.

@@ -1,7 +1,7 @@
 #include "version_api.h"
 
-#include "data/http_util.h"
 #include "core/errors.h"
+#include "data/http_util.h"
 
 QCoro::Task<QJsonObject> VersionApi::checkVersion()
 {

@@ -63,7 +63,7 @@ QCoro::Task<> Navigator::showDialog(Route route)
     struct ClosedAwaiter
     {
         Navigator *navigator;
-        quint64 id;
+        int id;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) const
         {
@@ -88,7 +88,7 @@ void Navigator::back()
         close();
 }
 
-void Navigator::barrierClicked(quint64 routeId)
+void Navigator::barrierClicked(int routeId)
 {
     if (m_routes.empty() || m_routes.back().id != routeId)
         return;
@@ -118,7 +118,7 @@ int Navigator::topPageIndex() const
     return 0;
 }
 
-quint64 Navigator::append(const Route &route)
+int Navigator::append(const Route &route)
 {
     const int row = int(m_routes.size());
     beginInsertRows({}, row, row);
@@ -133,7 +133,7 @@ Navigator::Waiters Navigator::removeFrom(int row)
     const int last = int(m_routes.size()) - 1;
     if (row < 0 || row > last)
         return {};
-    std::vector<quint64> removed;
+    std::vector<int> removed;
     for (int r = row; r <= last; ++r)
         removed.push_back(m_routes[size_t(r)].id);
     beginRemoveRows({}, row, last);
@@ -141,7 +141,7 @@ Navigator::Waiters Navigator::removeFrom(int row)
     endRemoveRows();
     Q_EMIT stackChanged();
     Waiters waiters;
-    for (quint64 id : removed) {
+    for (int id : removed) {
         Q_EMIT routeRemoved(id);
         if (auto waiter = m_dialogWaiters.extract(id))
             waiters.push_back(waiter.mapped());

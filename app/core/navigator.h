@@ -71,7 +71,7 @@ public:
     // Escape / going back: closes the topmost entry if it is a dialog that allows it.
     Q_INVOKABLE void back();
     // A click on the barrier of dialog `routeId`.
-    Q_INVOKABLE void barrierClicked(quint64 routeId);
+    Q_INVOKABLE void barrierClicked(int routeId);
 
     QString currentKind() const;
     QStringList kinds() const; // bottom to top, for tests and diagnostics
@@ -84,17 +84,17 @@ public:
 
 Q_SIGNALS:
     void stackChanged();
-    void routeRemoved(quint64 routeId);
+    void routeRemoved(int routeId);
 
 private:
     explicit Navigator(QObject *parent = nullptr);
     struct Entry
     {
-        quint64 id;
+        int id;
         Route route;
     };
     using Waiters = std::vector<std::coroutine_handle<>>;
-    quint64 append(const Route &route);
+    int append(const Route &route);
     // Removes the entries from `row` up and returns the waiters of the dialogs among them. The
     // caller resumes them once its whole change is done, so a waiter that navigates when it
     // resumes builds on the finished stack.
@@ -102,6 +102,6 @@ private:
     static void resume(const Waiters &waiters);
 
     std::vector<Entry> m_routes;
-    std::map<quint64, std::coroutine_handle<>> m_dialogWaiters; // resumed when the dialog closes
-    quint64 m_nextId = 1;
+    std::map<int, std::coroutine_handle<>> m_dialogWaiters; // resumed when the dialog closes
+    int m_nextId = 1; // a plain int, so QML reads route ids as numbers
 };

@@ -4,8 +4,8 @@
 // practice server through the endpoints.
 
 #include "api/user_api.h"
-#include "data/app_data.h"
 #include "core/errors.h"
+#include "data/app_data.h"
 #include "test_util.h"
 
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 // The login record through the real Secret Service (gnome-keyring in a throwaway D-Bus session),
 // and the store's failure when no Secret Service can be reached.
 
-#include "data/app_data.h"
 #include "core/console.h"
+#include "data/app_data.h"
 #include "services/keychain_secure_store.h"
 #include "test_util.h"
 
@@ -15,13 +15,14 @@ class TestKeychainStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        Platform::registerSecureStore(std::make_unique<KeychainSecureStore>(QStringLiteral("Corvasse-test")));
+        Platform::registerSecureStore(
+            std::make_unique<KeychainSecureStore>(QStringLiteral("Corvasse-test")));
     }
 
     void teacherDataRoundTripsThroughTheKeyring()
     {
         runTask(LoginData::clear());
-        QCOMPARE(runTask(LoginData::read()), LoginData{});
+        QCOMPARE(runTask(LoginData::read()), LoginData {});
 
         runTask(LoginData::easySave([](LoginData &r) {
             r.token = QStringLiteral("tk-1");
@@ -29,10 +30,12 @@ private Q_SLOTS:
             r.examCode = QStringLiteral("KS-2026");
             r.id = 1001;
         }));
-        const std::optional<QString> stored =
-            runTask(Platform::secureStore().read(QStringLiteral("teacher_data")));
+        const std::optional<QString> stored
+            = runTask(Platform::secureStore().read(QStringLiteral("teacher_data")));
         QVERIFY(stored.has_value());
-        QVERIFY(stored->startsWith(QStringLiteral("{\"token\":\"tk-1\",\"user\":\"张老师\",\"id\":1001,\"themeName\":\"\",\"examCode\":\"KS-2026\",\"expiryDate\":\"")));
+        QVERIFY(stored->startsWith(
+            QStringLiteral("{\"token\":\"tk-1\",\"user\":\"张老师\",\"id\":1001,\"themeName\":\"\","
+                           "\"examCode\":\"KS-2026\",\"expiryDate\":\"")));
 
         const LoginData record = runTask(LoginData::read());
         QCOMPARE(record.user, QStringLiteral("张老师"));
@@ -46,7 +49,8 @@ private Q_SLOTS:
     {
         // Run without a session bus (see keychain.cmake): the keyring cannot be reached.
         const QString failure = failureOf(LoginData::read());
-        QVERIFY2(failure.startsWith(QStringLiteral("Secure store: cannot read teacher_data: ")), qPrintable(failure));
+        QVERIFY2(failure.startsWith(QStringLiteral("Secure store: cannot read teacher_data: ")),
+                 qPrintable(failure));
     }
 };
 

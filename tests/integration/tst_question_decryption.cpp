@@ -2,14 +2,14 @@
 // seven-day life of the kept key half on the virtual clock, and decryptions started together.
 
 #include "api/exam_api.h"
-#include "data/cache_manager.h"
-#include "services/encr_util.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/settings.h"
-#include "test_environment.h"
+#include "data/cache_manager.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
+#include "services/encr_util.h"
+#include "test_environment.h"
 #include "test_util.h"
 
 #include <QJsonArray>
@@ -77,7 +77,7 @@ class TestQuestionDecryption : public QObject
     {
         m_env->platform.secureStore->entries.insert(QStringLiteral("cachedK2"), k2);
         m_env->platform.preferences->values.insert(QStringLiteral("k2CacheExpirationTimestamp"),
-                                              expiryMs);
+                                                   expiryMs);
     }
     int m_keyRequestsBefore = 0;
     // Requests for the question key since the test began.
@@ -147,9 +147,10 @@ private Q_SLOTS:
         // Fetched once, then kept for seven days.
         QCOMPARE(console.lines().count(fetchLine), 1);
         QCOMPARE(m_env->platform.secureStore->entries.value(QStringLiteral("cachedK2")), k2Text());
-        QCOMPARE(m_env->platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
-                     .toLongLong(),
-                 m_env->clock.nowMs() + 604'800'000);
+        QCOMPARE(
+            m_env->platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
+                .toLongLong(),
+            m_env->clock.nowMs() + 604'800'000);
     }
 
     void outcomes_data()
@@ -264,9 +265,10 @@ private Q_SLOTS:
         QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QStringLiteral("kept"));
         QCOMPARE(console.lines().first(), fetchLine);
         QTRY_COMPARE(keyRequests(), 1);
-        QCOMPARE(m_env->platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
-                     .toLongLong(),
-                 m_env->clock.nowMs() + 604'800'000);
+        QCOMPARE(
+            m_env->platform.preferences->values.value(QStringLiteral("k2CacheExpirationTimestamp"))
+                .toLongLong(),
+            m_env->clock.nowMs() + 604'800'000);
     }
 
     void aWrongKeptK2IsUsedUntilItExpires()

@@ -63,7 +63,9 @@ private Q_SLOTS:
     {
         m_env.emplace();
         m_env->useSettings(
-            { QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_silentServer.serverPort())), {}, {} });
+            { QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_silentServer.serverPort())),
+              {},
+              {} });
         m_engine = std::make_unique<QQmlApplicationEngine>();
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
     }
@@ -83,7 +85,7 @@ private Q_SLOTS:
         cn.close();
 
         ConsoleCapture console;
-        const QString failure = failureOf(appMain(*m_engine, StartupOptions{dir.path()}));
+        const QString failure = failureOf(appMain(*m_engine, StartupOptions { dir.path() }));
         QVERIFY2(failure.contains(QStringLiteral("assets/messages/en.json")), qPrintable(failure));
         // The record and the theme were read; the root was never shown.
         QVERIFY(console.contains(QStringLiteral("Data is null or invalid")));
@@ -102,18 +104,23 @@ private Q_SLOTS:
         QCOMPARE(w->size(), QSize(1728, 972));
         QCOMPARE(w->minimumSize(), QSize(1728, 972));
         QCOMPARE(w->maximumSize(), QSize(1728, 972));
-        QCOMPARE(Navigator::instance().kinds(), QStringList{QStringLiteral("LaunchPage")});
+        QCOMPARE(Navigator::instance().kinds(), QStringList { QStringLiteral("LaunchPage") });
         QTRY_VERIFY(item("launchPage"));
 
         const QImage shot = w->grabWindow();
-        QVERIFY(shot.save(artifactPath(QStringLiteral("launch%1.png").arg(qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString()))));
+        QVERIFY(shot.save(artifactPath(QStringLiteral("launch%1.png")
+                                           .arg(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                                    ? QStringLiteral("-scaled")
+                                                    : QString()))));
         QCOMPARE(shot.pixelColor(5, 5).rgba(), 0xFFFFFFFFu); // Light background
     }
 
     void storedDarkThemeColoursTheScreens()
     {
-        m_env->platform.secureStore->entries.insert(QStringLiteral("teacher_data"),
-            QStringLiteral(R"({"token":"t","themeName":"深色","expiryDate":"2999-01-01 00:00:00"})"));
+        m_env->platform.secureStore->entries.insert(
+            QStringLiteral("teacher_data"),
+            QStringLiteral(
+                R"({"token":"t","themeName":"深色","expiryDate":"2999-01-01 00:00:00"})"));
         start();
         QTRY_VERIFY(item("launchPage"));
         QCOMPARE(window()->grabWindow().pixelColor(5, 5).rgba(), 0xFF1B262Cu);
@@ -128,7 +135,8 @@ private Q_SLOTS:
         layout.endLayout();
         for (const QGlyphRun &run : layout.glyphRuns()) {
             const QRawFont font = run.rawFont();
-            QVERIFY2(font.familyName().contains(QStringLiteral("CJK SC")) || !font.familyName().contains(QStringLiteral("CJK")),
+            QVERIFY2(font.familyName().contains(QStringLiteral("CJK SC"))
+                         || !font.familyName().contains(QStringLiteral("CJK")),
                      qPrintable(font.familyName()));
             for (quint32 glyph : run.glyphIndexes())
                 QVERIFY(glyph != 0); // 0 is the "missing glyph" box

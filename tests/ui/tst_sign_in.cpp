@@ -4,13 +4,13 @@
 // while they wait.
 
 #include "api/user_api.h"
-#include "data/app_data.h"
 #include "component/dialogs/update_dialog_state.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/navigator.h"
 #include "core/service_registry.h"
 #include "core/settings.h"
+#include "data/app_data.h"
 #include "ex/ex_hint.h"
 #include "home/head/head_logic.h"
 #include "launch/launch_page_state.h"
@@ -199,7 +199,8 @@ class TestSignIn : public QObject
         const QString controlPath = QStringLiteral("/__control/faults");
         const int before = count(QStringLiteral("POST"), controlPath);
         m_server.control(QStringLiteral("faults"), {});
-        if (!QTest::qWaitFor([&] { return count(QStringLiteral("POST"), controlPath) > before; }, 5000))
+        if (!QTest::qWaitFor([&] { return count(QStringLiteral("POST"), controlPath) > before; },
+                             5000))
             qWarning("the practice server's request log did not catch up");
         return count(method, path);
     }
@@ -218,7 +219,8 @@ class TestSignIn : public QObject
         QTRY_COMPARE(kinds(),
                      (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(shownText(), launchExpiredHint);
-        m_env->clock.advanceMs(ToastOverlayModel::animationMs); // it has faded in, the first one out
+        m_env->clock.advanceMs(
+            ToastOverlayModel::animationMs); // it has faded in, the first one out
         // Two captchas: the controller's init hook and the screen's first frame.
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 2);
         QTRY_COMPARE(item("captchaImage")->property("status").toInt(), int(CaptchaImage::Ready));
@@ -248,7 +250,8 @@ class TestSignIn : public QObject
 
     QJsonObject storedRecord() const
     {
-        return QJsonDocument::fromJson(m_env->platform.secureStore->entries.value(recordKey).toUtf8())
+        return QJsonDocument::fromJson(
+                   m_env->platform.secureStore->entries.value(recordKey).toUtf8())
             .object();
     }
 
@@ -422,8 +425,9 @@ private Q_SLOTS:
         QCOMPARE(record.value(QStringLiteral("user")).toString(), QStringLiteral("王慧敏"));
         QCOMPARE(record.value(QStringLiteral("examCode")).toString(), QStringLiteral("582913"));
         QCOMPARE(record.value(QStringLiteral("id")).toInteger(), qint64(101));
-        QCOMPARE(record.value(QStringLiteral("expiryDate")).toString(),
-                 m_env->clock.now().addSecs(24 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(
+            record.value(QStringLiteral("expiryDate")).toString(),
+            m_env->clock.now().addSecs(24 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         // The account text is written back; none was stored, so it is empty.
         QTRY_VERIFY(m_env->platform.preferences->values.contains(QStringLiteral("account")));
         QCOMPARE(m_env->platform.preferences->values.value(QStringLiteral("account")).toString(),
@@ -437,7 +441,8 @@ private Q_SLOTS:
         QTRY_VERIFY((avatar = item("avatar")));
         const QImage shot = window()->grabWindow();
         const auto pixelAt = [&](qreal x, qreal y) {
-            return shot.pixelColor((avatar->mapToScene({ x, y }) * shot.devicePixelRatio()).toPoint());
+            return shot.pixelColor(
+                (avatar->mapToScene({ x, y }) * shot.devicePixelRatio()).toPoint());
         };
         QVERIFY(pixelAt(avatar->width() / 2, avatar->height() / 2) != pixelAt(1, 1));
         screenshot(QStringLiteral("home"));
@@ -446,7 +451,8 @@ private Q_SLOTS:
     void validRecordOpensHomeWithoutAHint()
     {
         storeValidRecord();
-        m_env->platform.preferences->values.insert(QStringLiteral("account"), QStringLiteral("五班"));
+        m_env->platform.preferences->values.insert(QStringLiteral("account"),
+                                                   QStringLiteral("五班"));
         QSignalSpy toasts(&ToastOverlayModel::instance(), &QAbstractItemModel::rowsInserted);
         start();
         QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });

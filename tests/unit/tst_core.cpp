@@ -42,11 +42,7 @@ class Probe : public Controller
 {
     Q_OBJECT
 public:
-    explicit Probe(QStringList &log, QString name)
-        : m_log(log)
-        , m_name(std::move(name))
-    {
-    }
+    explicit Probe(QStringList &log, QString name) : m_log(log), m_name(std::move(name)) { }
     QString name() const { return m_name; }
 
 protected:
@@ -76,9 +72,11 @@ private Q_SLOTS:
         waitThenRecord(60'000, log, QStringLiteral("c"));
         QVERIFY(log.isEmpty());
         m_env->clock.advanceMs(999);
-        QCOMPARE(log, QStringList{QStringLiteral("a@10")});
+        QCOMPARE(log, QStringList { QStringLiteral("a@10") });
         m_env->clock.advanceMs(60'000);
-        QCOMPARE(log, (QStringList{QStringLiteral("a@10"), QStringLiteral("b@1000"), QStringLiteral("c@60000")}));
+        QCOMPARE(log,
+                 (QStringList { QStringLiteral("a@10"), QStringLiteral("b@1000"),
+                                QStringLiteral("c@60000") }));
         QCOMPARE(m_env->clock.nowMs(), 60'999);
     }
 
@@ -89,7 +87,7 @@ private Q_SLOTS:
         connect(&timer, &PeriodicTimer::timeout, this, [&] { ticks.append(m_env->clock.nowMs()); });
         timer.start(10'000);
         m_env->clock.advanceMs(35'000);
-        QCOMPARE(ticks, (QList<qint64>{10'000, 20'000, 30'000}));
+        QCOMPARE(ticks, (QList<qint64> { 10'000, 20'000, 30'000 }));
         timer.stop();
         m_env->clock.advanceMs(60'000);
         QCOMPARE(ticks.size(), 3);
@@ -101,12 +99,13 @@ private Q_SLOTS:
         ConsoleCapture console;
         detach(failAfter(5), QStringLiteral("Background job"));
         m_env->clock.advanceMs(5);
-        QCOMPARE(console.lines(), QStringList{QStringLiteral("Background job failed: boom")});
+        QCOMPARE(console.lines(), QStringList { QStringLiteral("Background job failed: boom") });
     }
 
     void settleReportsTheValueOrTheFailure()
     {
-        const auto record = [](QCoro::Task<int> task, std::optional<Outcome<int>> &end) -> QCoro::Task<> {
+        const auto record
+            = [](QCoro::Task<int> task, std::optional<Outcome<int>> &end) -> QCoro::Task<> {
             end.emplace(co_await settle(std::move(task)));
         };
         const auto value = [](qint64 ms) -> QCoro::Task<int> {
@@ -129,12 +128,13 @@ private Q_SLOTS:
         ConsoleCapture console;
         std::optional<Outcome<>> passedOn;
         [](std::optional<Outcome<>> &end) -> QCoro::Task<> {
-            QCoro::Task<> step = printingFailure(QStringLiteral("Step: "), failWithoutValueAfter(1));
+            QCoro::Task<> step
+                = printingFailure(QStringLiteral("Step: "), failWithoutValueAfter(1));
             end.emplace(co_await settle(std::move(step)));
         }(passedOn);
         m_env->clock.advanceMs(1);
         QVERIFY(passedOn && !passedOn->succeeded());
-        QCOMPARE(console.lines(), QStringList{QStringLiteral("Step: boom")});
+        QCOMPARE(console.lines(), QStringList { QStringLiteral("Step: boom") });
     }
 
     void registryKeepsTheFirstInstanceAndRunsHooks()
@@ -145,7 +145,7 @@ private Q_SLOTS:
         Probe *again = registry.put(std::make_unique<Probe>(log, QStringLiteral("second")));
         QCOMPARE(again, first);
         QCOMPARE(registry.find<Probe>()->name(), QStringLiteral("first"));
-        QCOMPARE(log, QStringList{QStringLiteral("init first")});
+        QCOMPARE(log, QStringList { QStringLiteral("init first") });
 
         QPointer<Probe> guard(first);
         QVERIFY(registry.remove<Probe>());
@@ -158,16 +158,18 @@ private Q_SLOTS:
     void navigatorStackRules()
     {
         Navigator &nav = Navigator::instance();
-        QAbstractItemModelTester tester(&nav, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&nav,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto page = [](const char *kind) { return Route::page(QString::fromLatin1(kind)); };
 
         nav.replaceAll(page("LaunchPage"));
         nav.replace(page("LaunchPage")); // already current: nothing happens
-        QCOMPARE(nav.kinds(), QStringList{QStringLiteral("LaunchPage")});
+        QCOMPARE(nav.kinds(), QStringList { QStringLiteral("LaunchPage") });
         nav.replace(page("HomePage"));
         nav.push(page("LoginPage"));
         nav.push(page("LoginPage"));
-        QCOMPARE(nav.kinds(), (QStringList{QStringLiteral("HomePage"), QStringLiteral("LoginPage")}));
+        QCOMPARE(nav.kinds(),
+                 (QStringList { QStringLiteral("HomePage"), QStringLiteral("LoginPage") }));
         QCOMPARE(nav.topPageIndex(), 1);
 
         // A dialog over the screens; replacing the topmost entry replaces the dialog itself.
@@ -181,11 +183,12 @@ private Q_SLOTS:
         nav.replace(page("LoginPage2"));
         QVERIFY(closed);
         QCOMPARE(nav.kinds(),
-                 (QStringList{QStringLiteral("HomePage"), QStringLiteral("LoginPage"), QStringLiteral("LoginPage2")}));
+                 (QStringList { QStringLiteral("HomePage"), QStringLiteral("LoginPage"),
+                                QStringLiteral("LoginPage2") }));
 
         nav.close();
         nav.replaceAll(page("LoginPage"));
-        QCOMPARE(nav.kinds(), QStringList{QStringLiteral("LoginPage")});
+        QCOMPARE(nav.kinds(), QStringList { QStringLiteral("LoginPage") });
     }
 
     void aDialogWaiterResumesOnTheFinishedStack()
@@ -197,15 +200,17 @@ private Q_SLOTS:
         QStringList seenOnResume;
         awaitTheDialogThenPushLogin(seenOnResume);
         nav.replace(Route::page(RouteKind::launchPage));
-        QCOMPARE(seenOnResume, (QStringList{RouteKind::homePage, RouteKind::launchPage}));
-        QCOMPARE(nav.kinds(), (QStringList{RouteKind::homePage, RouteKind::launchPage, RouteKind::loginPage}));
+        QCOMPARE(seenOnResume, (QStringList { RouteKind::homePage, RouteKind::launchPage }));
+        QCOMPARE(
+            nav.kinds(),
+            (QStringList { RouteKind::homePage, RouteKind::launchPage, RouteKind::loginPage }));
 
         // The same when every entry is replaced.
         nav.replaceAll(Route::page(RouteKind::homePage));
         awaitTheDialogThenPushLogin(seenOnResume);
         nav.replaceAll(Route::page(RouteKind::launchPage));
-        QCOMPARE(seenOnResume, QStringList{RouteKind::launchPage});
-        QCOMPARE(nav.kinds(), (QStringList{RouteKind::launchPage, RouteKind::loginPage}));
+        QCOMPARE(seenOnResume, QStringList { RouteKind::launchPage });
+        QCOMPARE(nav.kinds(), (QStringList { RouteKind::launchPage, RouteKind::loginPage }));
     }
 
     void dialogsHonourBackAndBarrierRules()
@@ -216,7 +221,7 @@ private Q_SLOTS:
         locked.barrierDismissible = false;
         locked.refusesBack = true;
         nav.showDialog(locked);
-        const quint64 id = nav.data(nav.index(1), Navigator::RouteIdRole).toULongLong();
+        const int id = nav.data(nav.index(1), Navigator::RouteIdRole).toInt();
         nav.back();
         nav.barrierClicked(id);
         QCOMPARE(nav.currentKind(), QStringLiteral("UpdateDialog"));
@@ -224,9 +229,9 @@ private Q_SLOTS:
         nav.replaceAll(Route::page(QStringLiteral("HomePage")));
         nav.showDialog(Route::modal(QStringLiteral("HeadPanel")));
         nav.back();
-        QCOMPARE(nav.kinds(), QStringList{QStringLiteral("HomePage")});
+        QCOMPARE(nav.kinds(), QStringList { QStringLiteral("HomePage") });
         nav.back(); // a screen is never closed by going back
-        QCOMPARE(nav.kinds(), QStringList{QStringLiteral("HomePage")});
+        QCOMPARE(nav.kinds(), QStringList { QStringLiteral("HomePage") });
     }
 };
 

@@ -20,7 +20,8 @@ private Q_SLOTS:
 
     void hintLivesTwoSecondsThenAnimatesOut()
     {
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         ExHint::toHint(QStringLiteral("登录已失效，需重新登录"));
         QCOMPARE(model.visibleText(), QStringLiteral("登录已失效，需重新登录"));
         QCOMPARE(model.visibleKind(), int(ToastOverlayModel::Hint));

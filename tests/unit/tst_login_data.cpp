@@ -1,9 +1,9 @@
 // The stored login record: reading rules, validity, the stored form and the store operations, on
 // the in-memory store and the virtual clock.
 
-#include "data/app_data.h"
 #include "core/clock.h"
 #include "core/console.h"
+#include "data/app_data.h"
 #include "test_environment.h"
 #include "test_util.h"
 
@@ -38,9 +38,10 @@ private Q_SLOTS:
     {
         ConsoleCapture console;
         const LoginData record = runTask(LoginData::read());
-        QCOMPARE(record, LoginData{});
+        QCOMPARE(record, LoginData {});
         QCOMPARE(console.lines(),
-                 (QStringList{QStringLiteral("Stored login data: none"), QStringLiteral("Data is null or invalid")}));
+                 (QStringList { QStringLiteral("Stored login data: none"),
+                                QStringLiteral("Data is null or invalid") }));
     }
 
     void readingRules_data()
@@ -51,27 +52,49 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("id");
 
         const QString invalid = QStringLiteral("Data is null or invalid");
-        QTest::newRow("valid") << QStringLiteral(R"({"token":"t","user":"王老师","id":12,"themeName":"深色","examCode":"E1","expiryDate":"2026-03-02 08:30:00"})")
+        QTest::newRow("valid") << QStringLiteral(
+            R"({"token":"t","user":"王老师","id":12,"themeName":"深色","examCode":"E1","expiryDate":"2026-03-02 08:30:00"})")
                                << QString() << QStringLiteral("王老师") << qint64(12);
-        QTest::newRow("only a far expiry") << QStringLiteral(R"({"expiryDate":"2999-01-01 00:00:00"})")
-                                           << QString() << QString() << qint64(0);
-        QTest::newRow("nulls read as empty") << QStringLiteral(R"({"token":null,"user":null,"id":null,"expiryDate":"2999-01-01 00:00:00","extra":[1]})")
+        QTest::newRow("only a far expiry")
+            << QStringLiteral(R"({"expiryDate":"2999-01-01 00:00:00"})") << QString() << QString()
+            << qint64(0);
+        QTest::newRow("nulls read as empty") << QStringLiteral(
+            R"({"token":null,"user":null,"id":null,"expiryDate":"2999-01-01 00:00:00","extra":[1]})")
                                              << QString() << QString() << qint64(0);
-        QTest::newRow("no expiry") << QStringLiteral(R"({"token":"t","user":"u"})") << invalid << QString() << qint64(0);
-        QTest::newRow("null expiry") << QStringLiteral(R"({"token":"t","expiryDate":null})") << invalid << QString() << qint64(0);
-        QTest::newRow("expiry is this second") << QStringLiteral(R"({"expiryDate":"2026-03-01 08:30:00"})") << invalid << QString() << qint64(0);
-        QTest::newRow("expired") << QStringLiteral(R"({"expiryDate":"2026-03-01 08:29:59"})") << invalid << QString() << qint64(0);
+        QTest::newRow("no expiry")
+            << QStringLiteral(R"({"token":"t","user":"u"})") << invalid << QString() << qint64(0);
+        QTest::newRow("null expiry") << QStringLiteral(R"({"token":"t","expiryDate":null})")
+                                     << invalid << QString() << qint64(0);
+        QTest::newRow("expiry is this second")
+            << QStringLiteral(R"({"expiryDate":"2026-03-01 08:30:00"})") << invalid << QString()
+            << qint64(0);
+        QTest::newRow("expired") << QStringLiteral(R"({"expiryDate":"2026-03-01 08:29:59"})")
+                                 << invalid << QString() << qint64(0);
 
         const QString decodeError = QStringLiteral("Error decoding JSON: ");
-        QTest::newRow("id as text") << QStringLiteral(R"({"id":"12","expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
-        QTest::newRow("fractional id") << QStringLiteral(R"({"id":12.5,"expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
-        QTest::newRow("id beyond any integer") << QStringLiteral(R"({"id":1e300,"expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
-        QTest::newRow("largest id") << QStringLiteral(R"({"id":9223372036854775807,"expiryDate":"2999-01-01 00:00:00"})") << QString() << QString() << qint64(9223372036854775807);
-        QTest::newRow("token as number") << QStringLiteral(R"({"token":5,"expiryDate":"2999-01-01 00:00:00"})") << decodeError << QString() << qint64(0);
-        QTest::newRow("slashed date") << QStringLiteral(R"({"expiryDate":"2999/01/01 00:00:00"})") << decodeError << QString() << qint64(0);
-        QTest::newRow("date as number") << QStringLiteral(R"({"expiryDate":20990101})") << decodeError << QString() << qint64(0);
-        QTest::newRow("not JSON") << QStringLiteral("teacher") << decodeError << QString() << qint64(0);
-        QTest::newRow("array") << QStringLiteral(R"([{"expiryDate":"2999-01-01 00:00:00"}])") << decodeError << QString() << qint64(0);
+        QTest::newRow("id as text")
+            << QStringLiteral(R"({"id":"12","expiryDate":"2999-01-01 00:00:00"})") << decodeError
+            << QString() << qint64(0);
+        QTest::newRow("fractional id")
+            << QStringLiteral(R"({"id":12.5,"expiryDate":"2999-01-01 00:00:00"})") << decodeError
+            << QString() << qint64(0);
+        QTest::newRow("id beyond any integer")
+            << QStringLiteral(R"({"id":1e300,"expiryDate":"2999-01-01 00:00:00"})") << decodeError
+            << QString() << qint64(0);
+        QTest::newRow("largest id")
+            << QStringLiteral(R"({"id":9223372036854775807,"expiryDate":"2999-01-01 00:00:00"})")
+            << QString() << QString() << qint64(9223372036854775807);
+        QTest::newRow("token as number")
+            << QStringLiteral(R"({"token":5,"expiryDate":"2999-01-01 00:00:00"})") << decodeError
+            << QString() << qint64(0);
+        QTest::newRow("slashed date") << QStringLiteral(R"({"expiryDate":"2999/01/01 00:00:00"})")
+                                      << decodeError << QString() << qint64(0);
+        QTest::newRow("date as number") << QStringLiteral(R"({"expiryDate":20990101})")
+                                        << decodeError << QString() << qint64(0);
+        QTest::newRow("not JSON") << QStringLiteral("teacher") << decodeError << QString()
+                                  << qint64(0);
+        QTest::newRow("array") << QStringLiteral(R"([{"expiryDate":"2999-01-01 00:00:00"}])")
+                               << decodeError << QString() << qint64(0);
     }
 
     void readingRules()
@@ -90,7 +113,7 @@ private Q_SLOTS:
             QCOMPARE(lines.size(), 1);
             QVERIFY(record.expiryDate.has_value());
         } else {
-            QCOMPARE(record, LoginData{});
+            QCOMPARE(record, LoginData {});
             QCOMPARE(lines.size(), 2);
             QVERIFY2(lines.at(1).startsWith(expectedLine), qPrintable(lines.at(1)));
         }
@@ -101,19 +124,31 @@ private Q_SLOTS:
     void consoleNeverShowsTheToken()
     {
         QStringList lines;
-        readStored(QStringLiteral(R"({"token":"s3cr3t-token","user":"u","expiryDate":"2999-01-01 00:00:00"})"), &lines);
+        readStored(QStringLiteral(
+                       R"({"token":"s3cr3t-token","user":"u","expiryDate":"2999-01-01 00:00:00"})"),
+                   &lines);
         QCOMPARE(lines.first(),
-                 QStringLiteral("Stored login data: ") + QStringLiteral(R"({"token":"****","user":"u","expiryDate":"2999-01-01 00:00:00"})"));
+                 QStringLiteral("Stored login data: ")
+                     + QStringLiteral(
+                         R"({"token":"****","user":"u","expiryDate":"2999-01-01 00:00:00"})"));
     }
 
     void storedFormIsExact()
     {
-        QCOMPARE(LoginData{}.toJson(),
-                 QStringLiteral(R"({"token":"","user":"","id":0,"themeName":"","examCode":"","expiryDate":null})"));
-        LoginData record{QStringLiteral("tok\"en"), QStringLiteral("青色"), QStringLiteral("李老师"),
-                         QStringLiteral("E-7"), 42, QDateTime(QDate(2025, 3, 1), QTime(8, 30, 0, 750))};
+        QCOMPARE(
+            LoginData {}.toJson(),
+            QStringLiteral(
+                R"({"token":"","user":"","id":0,"themeName":"","examCode":"","expiryDate":null})"));
+        LoginData record { QStringLiteral("tok\"en"),
+                           QStringLiteral("青色"),
+                           QStringLiteral("李老师"),
+                           QStringLiteral("E-7"),
+                           42,
+                           QDateTime(QDate(2025, 3, 1), QTime(8, 30, 0, 750)) };
         QCOMPARE(record.toJson(),
-                 QStringLiteral("{\"token\":\"tok\\\"en\",\"user\":\"李老师\",\"id\":42,\"themeName\":\"青色\",\"examCode\":\"E-7\",\"expiryDate\":\"2025-03-01 08:30:00\"}"));
+                 QStringLiteral(
+                     "{\"token\":\"tok\\\"en\",\"user\":\"李老师\",\"id\":42,\"themeName\":"
+                     "\"青色\",\"examCode\":\"E-7\",\"expiryDate\":\"2025-03-01 08:30:00\"}"));
     }
 
     void easySaveRenewsForExactlyOneDay()
@@ -123,12 +158,17 @@ private Q_SLOTS:
             r.examCode = QStringLiteral("E1");
             r.id = 7;
         }));
-        QCOMPARE(m_env->platform.secureStore->entries.value(key),
-                 QStringLiteral(R"({"token":"abc","user":"","id":7,"themeName":"","examCode":"E1","expiryDate":"2026-03-02 08:30:00"})"));
+        QCOMPARE(
+            m_env->platform.secureStore->entries.value(key),
+            QStringLiteral(
+                R"({"token":"abc","user":"","id":7,"themeName":"","examCode":"E1","expiryDate":"2026-03-02 08:30:00"})"));
 
         // Sign-out keeps examCode and id; the record stays valid another 24 hours.
         m_env->clock.advanceMs(3'600'000);
-        runTask(LoginData::easySave([](LoginData &r) { r.token.clear(); r.user.clear(); }));
+        runTask(LoginData::easySave([](LoginData &r) {
+            r.token.clear();
+            r.user.clear();
+        }));
         const LoginData after = runTask(LoginData::read());
         QCOMPARE(after.token, QString());
         QCOMPARE(after.examCode, QStringLiteral("E1"));
@@ -138,12 +178,13 @@ private Q_SLOTS:
         m_env->clock.advanceMs(24 * 3'600'000 - 1000);
         QCOMPARE(runTask(LoginData::read()).id, qint64(7));
         m_env->clock.advanceMs(1000);
-        QCOMPARE(runTask(LoginData::read()), LoginData{});
+        QCOMPARE(runTask(LoginData::read()), LoginData {});
     }
 
     void easySaveOnAnExpiredEntryStartsFromEmpty()
     {
-        m_env->platform.secureStore->entries.insert(key, QStringLiteral(R"({"examCode":"OLD","id":3,"expiryDate":"2026-01-01 00:00:00"})"));
+        m_env->platform.secureStore->entries.insert(
+            key, QStringLiteral(R"({"examCode":"OLD","id":3,"expiryDate":"2026-01-01 00:00:00"})"));
         runTask(LoginData::easySave([](LoginData &r) { r.token = QStringLiteral("t"); }));
         const LoginData record = runTask(LoginData::read());
         QCOMPARE(record.examCode, QString());
@@ -157,14 +198,16 @@ private Q_SLOTS:
         ConsoleCapture console;
         runTask(LoginData::clear());
         QVERIFY(!m_env->platform.secureStore->entries.contains(key));
-        QCOMPARE(console.lines(), QStringList{QStringLiteral("Login data cleared.")});
+        QCOMPARE(console.lines(), QStringList { QStringLiteral("Login data cleared.") });
     }
 
     void unreachableStoreIsAFailureAndErasesNothing()
     {
-        const QString stored = QStringLiteral(R"({"token":"t","expiryDate":"2999-01-01 00:00:00"})");
+        const QString stored
+            = QStringLiteral(R"({"token":"t","expiryDate":"2999-01-01 00:00:00"})");
         m_env->platform.secureStore->entries.insert(key, stored);
-        const QString unreachable = QStringLiteral("Secure store: cannot read teacher_data: no Secret Service");
+        const QString unreachable
+            = QStringLiteral("Secure store: cannot read teacher_data: no Secret Service");
         m_env->platform.secureStore->failWith(unreachable);
         QCOMPARE(failureOf(LoginData::read()), unreachable);
         QCOMPARE(failureOf(LoginData::easySave([](LoginData &) {})), unreachable);
@@ -172,7 +215,9 @@ private Q_SLOTS:
 
         // A store that reads but cannot write keeps the old record whole.
         m_env->platform.secureStore->failWith(unreachable, MemorySecureStore::Write);
-        QCOMPARE(failureOf(LoginData::easySave([](LoginData &r) { r.token = QStringLiteral("new"); })), unreachable);
+        QCOMPARE(
+            failureOf(LoginData::easySave([](LoginData &r) { r.token = QStringLiteral("new"); })),
+            unreachable);
         m_env->platform.secureStore->failWith({});
         QCOMPARE(m_env->platform.secureStore->entries.value(key), stored);
     }

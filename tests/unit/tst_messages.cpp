@@ -26,7 +26,8 @@ private Q_SLOTS:
     {
         Messages messages;
         runTask(messages.init());
-        QCOMPARE(messages.tables().keys(), (QStringList{QStringLiteral("en_US"), QStringLiteral("zh_CN")}));
+        QCOMPARE(messages.tables().keys(),
+                 (QStringList { QStringLiteral("en_US"), QStringLiteral("zh_CN") }));
         QVERIFY(!messages.tables().value(QStringLiteral("zh_CN")).isEmpty());
     }
 
@@ -37,8 +38,10 @@ private Q_SLOTS:
         writeFile(dir.filePath(QStringLiteral("assets/messages/en.json")), R"({"hello":"Hello"})");
         Messages messages;
         runTask(messages.init(dir.path()));
-        QCOMPARE(messages.tables().value(QStringLiteral("zh_CN")).value(QStringLiteral("hello")), QStringLiteral("你好"));
-        QCOMPARE(messages.tables().value(QStringLiteral("en_US")).value(QStringLiteral("hello")), QStringLiteral("Hello"));
+        QCOMPARE(messages.tables().value(QStringLiteral("zh_CN")).value(QStringLiteral("hello")),
+                 QStringLiteral("你好"));
+        QCOMPARE(messages.tables().value(QStringLiteral("en_US")).value(QStringLiteral("hello")),
+                 QStringLiteral("Hello"));
 
         MessagesTranslator translator(messages.tables(), QStringLiteral("zh"));
         QCOMPARE(translator.translate("", "hello", nullptr, -1), QStringLiteral("你好"));
@@ -62,11 +65,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QStringList>("storedLocales");
         const QByteArray good = R"({"k":"v"})";
-        QTest::newRow("number value") << QByteArray(R"({"k":1})") << good << QStringLiteral("is not a text") << QStringList();
-        QTest::newRow("not JSON") << QByteArray("k=v") << good << QStringLiteral("is not JSON") << QStringList();
-        QTest::newRow("array") << QByteArray(R"(["v"])") << good << QStringLiteral("does not hold a JSON object") << QStringList();
-        QTest::newRow("english missing") << good << QByteArray() << QStringLiteral("Unable to load asset") << QStringList{QStringLiteral("zh_CN")};
-        QTest::newRow("english null value") << good << QByteArray(R"({"k":null})") << QStringLiteral("is not a text") << QStringList{QStringLiteral("zh_CN")};
+        QTest::newRow("number value")
+            << QByteArray(R"({"k":1})") << good << QStringLiteral("is not a text") << QStringList();
+        QTest::newRow("not JSON") << QByteArray("k=v") << good << QStringLiteral("is not JSON")
+                                  << QStringList();
+        QTest::newRow("array") << QByteArray(R"(["v"])") << good
+                               << QStringLiteral("does not hold a JSON object") << QStringList();
+        QTest::newRow("english missing")
+            << good << QByteArray() << QStringLiteral("Unable to load asset")
+            << QStringList { QStringLiteral("zh_CN") };
+        QTest::newRow("english null value")
+            << good << QByteArray(R"({"k":null})") << QStringLiteral("is not a text")
+            << QStringList { QStringLiteral("zh_CN") };
     }
     void malformedFilesFail()
     {

@@ -31,7 +31,9 @@ private Q_SLOTS:
 
     void environmentWinsOverTheFile()
     {
-        qputenv("CORVASSE_SETTINGS_FILE", writeFile("server_url=https://file.example\nk1=AAAA\nca_file=/etc/ca.pem\n").toUtf8());
+        qputenv(
+            "CORVASSE_SETTINGS_FILE",
+            writeFile("server_url=https://file.example\nk1=AAAA\nca_file=/etc/ca.pem\n").toUtf8());
         qputenv("CORVASSE_SERVER_URL", "http://127.0.0.1:4000");
         qputenv("CORVASSE_K1", QByteArray(32, 'k').toBase64());
         ConsoleCapture console;
@@ -47,14 +49,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("lines");
         const QString path = m_dir.filePath(QStringLiteral("settings.ini"));
-        QTest::newRow("nothing") << QByteArray()
-            << QStringList{QStringLiteral("Setting server_url is missing: set CORVASSE_SERVER_URL or server_url in ") + path,
-                           QStringLiteral("Setting k1 is missing: set CORVASSE_K1 or k1 in ") + path};
-        QTest::newRow("malformed") << QByteArray("server_url=ftp://host\nk1=not*base64\n")
-            << QStringList{QStringLiteral("Setting server_url is not an http(s) address: ftp://host"),
-                           QStringLiteral("Setting k1 is not the Base64 text of 32 bytes")};
-        QTest::newRow("short key") << QByteArray("server_url=https://h.example\nk1=") + QByteArray(31, 'k').toBase64() + '\n'
-            << QStringList{QStringLiteral("Setting k1 is not the Base64 text of 32 bytes")};
+        QTest::newRow("nothing")
+            << QByteArray()
+            << QStringList {
+                   QStringLiteral(
+                       "Setting server_url is missing: set CORVASSE_SERVER_URL or server_url in ")
+                       + path,
+                   QStringLiteral("Setting k1 is missing: set CORVASSE_K1 or k1 in ") + path
+               };
+        QTest::newRow("malformed")
+            << QByteArray("server_url=ftp://host\nk1=not*base64\n")
+            << QStringList { QStringLiteral(
+                                 "Setting server_url is not an http(s) address: ftp://host"),
+                             QStringLiteral("Setting k1 is not the Base64 text of 32 bytes") };
+        QTest::newRow("short key")
+            << QByteArray("server_url=https://h.example\nk1=") + QByteArray(31, 'k').toBase64()
+                + '\n'
+            << QStringList { QStringLiteral("Setting k1 is not the Base64 text of 32 bytes") };
     }
     void badSettingsAreReported()
     {

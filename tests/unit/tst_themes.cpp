@@ -30,8 +30,9 @@ private Q_SLOTS:
 
     void toColorRejectsNonHexText()
     {
-        for (const char *bad : {"", "#", "#12345g", "0x1234", "+12345", "#-12345"})
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ExString::toColor(QString::fromLatin1(bad)));
+        for (const char *bad : { "", "#", "#12345g", "0x1234", "+12345", "#-12345" })
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                     ExString::toColor(QString::fromLatin1(bad)));
     }
 
     void themeListHoldsTheSixThemesInOrder()
@@ -39,8 +40,10 @@ private Q_SLOTS:
         QStringList names;
         for (const auto &theme : themeList())
             names.append(theme->name());
-        QCOMPARE(names, (QStringList{QStringLiteral("亮色"), QStringLiteral("红色"), QStringLiteral("咖啡色"),
-                                     QStringLiteral("深色"), QStringLiteral("黄色"), QStringLiteral("青色")}));
+        QCOMPARE(names,
+                 (QStringList { QStringLiteral("亮色"), QStringLiteral("红色"),
+                                QStringLiteral("咖啡色"), QStringLiteral("深色"),
+                                QStringLiteral("黄色"), QStringLiteral("青色") }));
         // Light themes label tabs black, dark themes white.
         for (const auto &theme : themeList()) {
             const AppTheme built = theme->theme();

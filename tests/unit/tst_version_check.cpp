@@ -73,9 +73,10 @@ private Q_SLOTS:
 
     void theFailureLineSaysWhichPartIsWrong()
     {
-        m_server.control(QStringLiteral("version"),
-                         { { QStringLiteral("app_version"), QStringLiteral("2.0.0-beta") },
-                           { QStringLiteral("app_url_mac"), QStringLiteral("https://example.com/c.dmg") } });
+        m_server.control(
+            QStringLiteral("version"),
+            { { QStringLiteral("app_version"), QStringLiteral("2.0.0-beta") },
+              { QStringLiteral("app_url_mac"), QStringLiteral("https://example.com/c.dmg") } });
         m_env->platform.packageInfo->versionText = QStringLiteral("2.0.0");
         ConsoleCapture console;
         VersionService service;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/app_data.h"
 #include "core/service_registry.h"
+#include "data/app_data.h"
 #include "login/login_logic.h"
 
 #include <QCoro/QCoroTask>
