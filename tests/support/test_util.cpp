@@ -1,5 +1,7 @@
 #include "test_util.h"
 
+#include "home/log_model.h"
+
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,4 +32,12 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
 {
     return window ? findItem(window->contentItem(), objectName) : nullptr;
+}
+
+QStringList loggedMessages(const LogModel &log)
+{
+    QStringList messages;
+    for (int row = log.rowCount() - 1; row >= 0; --row)
+        messages << log.at(row).message;
+    return messages;
 }

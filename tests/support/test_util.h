@@ -41,6 +41,10 @@ template<typename T> QString failureOf(QCoro::Task<T> task, int timeoutMs = 3000
     return {};
 }
 
+class LogModel;
+// The messages of a system log, oldest entry first.
+QStringList loggedMessages(const LogModel &log);
+
 class QQuickItem;
 class QQuickWindow;
 // The first visible-or-not item named `objectName` in the window's item tree (depth first). Items

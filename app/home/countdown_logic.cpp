@@ -1,0 +1,186 @@
+#include "countdown_logic.h"
+
+#include "api/exam_api.h"
+#include "core/service_registry.h"
+#include "data/json_text.h"
+#include "home/home_logic.h"
+
+namespace {
+QCoro::Task<> nothingToReport()
+{
+    co_return;
+}
+
+// Free-standing, so the answer may arrive after the countdown is gone.
+QCoro::Task<> reportCompleted(qint64 unitId)
+{
+    QJsonObject params;
+    params.insert(QStringLiteral("unit_id"), unitId);
+    co_await ExamApi::completeUnit(std::move(params));
+}
+} // namespace
+
+void SegmentModel::replace(const QStringList &texts)
+{
+    if (texts == m_texts)
+        return;
+    beginResetModel();
+    m_texts = texts;
+    endResetModel();
+}
+
+int SegmentModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_texts.size());
+}
+
+QVariant SegmentModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != TextRole)
+        return {};
+    return m_texts.at(index.row());
+}
+
+QHash<int, QByteArray> SegmentModel::roleNames() const
+{
+    return { { TextRole, "text" } };
+}
+
+Countdown::Countdown(QObject *parent)
+    : QObject(parent), m_webSocketService(WebSocketService::instance())
+{
+    connect(&m_timer, &PeriodicTimer::timeout, this, &Countdown::tick);
+    // Nobody can listen yet, so these reach no one.
+    m_runningController.add(false);
+    m_segmentsController.add({});
+    // The list on screen follows the latest announced segments.
+    m_segmentsController.listen(this,
+                                [this](const QStringList &texts) { m_segments.replace(texts); });
+}
+
+Countdown::~Countdown()
+{
+    release();
+}
+
+void Countdown::startOrResume()
+{
+    if (m_isStopped)
+        return;
+    if (m_isRunning)
+        pause();
+    else
+        startTimer();
+}
+
+void Countdown::startTimer()
+{
+    log(QStringLiteral("开始计时"));
+    m_isFinished = false;
+    setRunning(true);
+    m_timer.start(tickMs);
+    send(QStringLiteral("start"));
+}
+
+void Countdown::tick()
+{
+    if (m_remainingSeconds > 0) {
+        --m_remainingSeconds;
+        Q_EMIT stateChanged();
+        m_tickController.add(m_remainingSeconds);
+        return;
+    }
+    // Run out: nothing logged or sent, and the unit stays open.
+    m_timer.stop();
+    setRunning(false);
+}
+
+void Countdown::pause()
+{
+    log(QStringLiteral("暂停计时"));
+    m_isFinished = false;
+    setRunning(false);
+    m_timer.stop();
+    send(QStringLiteral("pause"));
+}
+
+void Countdown::reset()
+{
+    m_isStopped = false;
+    m_timer.stop();
+    m_isRunning = false;
+    m_isFinished = false;
+    m_remainingSeconds = fullSeconds;
+    m_lastMarkSeconds = fullSeconds;
+    m_segmentDurations.clear();
+    Q_EMIT stateChanged();
+    m_runningController.add(false);
+    m_tickController.add(fullSeconds);
+    m_segmentsController.add({});
+    send(QStringLiteral("reset"));
+}
+
+QCoro::Task<> Countdown::stop(qint64 unitId)
+{
+    if (unitId <= 0)
+        return nothingToReport();
+    log(QStringLiteral("停止计时 - 单元ID: ") + QString::number(unitId));
+    m_timer.stop();
+    m_isStopped = true;
+    m_isFinished = true;
+    setRunning(false);
+    send(QStringLiteral("stop"));
+    // The remaining seconds stay, so the used time can still be read.
+    return reportCompleted(unitId);
+}
+
+void Countdown::markSegment()
+{
+    log(QStringLiteral("标记分段计时"));
+    if (m_isRunning) {
+        m_segmentDurations.append(m_lastMarkSeconds - m_remainingSeconds);
+        m_lastMarkSeconds = m_remainingSeconds;
+        QStringList texts;
+        for (const qint64 length : std::as_const(m_segmentDurations))
+            texts.append(formatSegment(length));
+        m_segmentsController.add(texts);
+    }
+    send(QStringLiteral("segment"));
+}
+
+void Countdown::release()
+{
+    m_timer.stop();
+    m_tickController.close();
+    m_runningController.close();
+    m_segmentsController.close();
+}
+
+QString Countdown::formatSegment(qint64 seconds)
+{
+    return QString::number(seconds / 60) + u':'
+        + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void Countdown::setRunning(bool running)
+{
+    m_isRunning = running;
+    Q_EMIT stateChanged();
+    m_runningController.add(running);
+}
+
+void Countdown::log(const QString &text)
+{
+    // The home controller of this moment; without one there is no log to write to.
+    if (HomeLogic *home = ServiceRegistry::instance().find<HomeLogic>())
+        home->addLog(text);
+}
+
+void Countdown::send(const QString &action)
+{
+    m_webSocketService.sendMessage(OrderedJsonObject()
+                                       .add(QStringLiteral("type"), QStringLiteral("timer"))
+                                       .add(QStringLiteral("user_type"), QStringLiteral("teacher"))
+                                       .add(QStringLiteral("status"), 3)
+                                       .add(QStringLiteral("message"), action));
+}
