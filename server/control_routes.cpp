@@ -26,6 +26,7 @@ QJsonObject steeringJson(const PracticeSteering &steering)
         { u"drop_teacher_after_ms"_s, steering.dropTeacherAfterMs },
         { u"captcha_shape"_s, shapeName(steering.captchaShape) },
         { u"login_shape"_s, shapeName(steering.loginShape) },
+        { u"question_shape"_s, shapeName(steering.questionShape) },
         { u"captcha_answer"_s, steering.captchaAnswer },
         { u"app_version"_s, steering.appVersion },
         { u"app_url_mac"_s, steering.downloadUrl },
@@ -91,6 +92,8 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
             valid = shape(captchaShapeNamed, &next.captchaShape);
         } else if (key == u"login_shape"_s) {
             valid = shape(loginShapeNamed, &next.loginShape);
+        } else if (key == u"question_shape"_s) {
+            valid = shape(questionShapeNamed, &next.questionShape);
         } else {
             return Envelope::refused(u"未知的设置项："_s + key);
         }

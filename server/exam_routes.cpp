@@ -119,6 +119,36 @@ Envelope examUnits(PracticeState &state, const QHttpServerRequest &request)
     return Envelope::ok(QJsonObject { { u"lists"_s, units } });
 }
 
+// Gives the questions the odd texts of `shape` (see QuestionShape).
+void shapeQuestions(QuestionShape shape, QJsonArray &questions)
+{
+    auto change = [&questions](qsizetype index, auto edit) {
+        if (index < 0 || index >= questions.size())
+            return;
+        QJsonObject question = questions.at(index).toObject();
+        edit(question);
+        questions.replace(index, question);
+    };
+    switch (shape) {
+    case QuestionShape::Normal:
+        break;
+    case QuestionShape::OddTexts:
+        change(0, [](QJsonObject &question) { question.insert(u"topic_title_encr"_s, u""_s); });
+        change(1, [](QJsonObject &question) {
+            for (const QString &key : { u"topic_title"_s, u"topic_title_encr"_s, u"topic_answer"_s,
+                                        u"topic_answer_encr"_s })
+                question.insert(key, QJsonValue::Null);
+        });
+        break;
+    case QuestionShape::ShortCipher:
+        change(questions.size() - 1, [](QJsonObject &question) {
+            question.insert(u"topic_answer_encr"_s,
+                            QString::fromLatin1(QByteArray(8, 'k').toBase64()));
+        });
+        break;
+    }
+}
+
 Envelope examQuestions(PracticeState &state, const QHttpServerRequest &request)
 {
     const Checked<ExamChoice> choice = examChoice(state, request, WithUnit::Yes);
@@ -139,6 +169,7 @@ Envelope examQuestions(PracticeState &state, const QHttpServerRequest &request)
             { u"topic_answer_encr"_s, *answerEncr },
         });
     }
+    shapeQuestions(state.steering.questionShape, questions);
 
     const SampleStudent &student = *choice->student;
     choice->who.session->practice

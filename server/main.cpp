@@ -97,7 +97,9 @@ int main(int argc, char *argv[])
            u"Enable POST /__control/{faults,captcha,version,reset}. faults takes a JSON object "
            u"of any of delay_ms, fail_paths, malformed_paths, malformed_body, expire_tokens, "
            u"exam_code_expired, drop_teacher_after_ms, captcha_shape and login_shape (the "
-           u"options above); captcha "
+           u"options above) and question_shape (normal; odd_texts: the first question's "
+           u"topic_title_encr empty and the second's texts null; short_cipher: the last "
+           u"question's topic_answer_encr too short to decipher); captcha "
            u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
            u"to the options given here."_s);
     option(u"quiet"_s, u"Do not log requests and dialogue events."_s);

@@ -26,6 +26,12 @@ constexpr ShapeRow<LoginShape> loginShapes[] = {
     { LoginShape::EmailNotInteger, u"email_not_integer" },
 };
 
+constexpr ShapeRow<QuestionShape> questionShapes[] = {
+    { QuestionShape::Normal, u"normal" },
+    { QuestionShape::OddTexts, u"odd_texts" },
+    { QuestionShape::ShortCipher, u"short_cipher" },
+};
+
 template<typename Shape, std::size_t N>
 QString nameIn(const ShapeRow<Shape> (&rows)[N], Shape shape)
 {
@@ -73,6 +79,16 @@ QString shapeName(CaptchaShape shape)
 QString shapeName(LoginShape shape)
 {
     return nameIn(loginShapes, shape);
+}
+
+QString shapeName(QuestionShape shape)
+{
+    return nameIn(questionShapes, shape);
+}
+
+std::optional<QuestionShape> questionShapeNamed(const QString &name)
+{
+    return shapeIn(questionShapes, name);
 }
 
 std::optional<CaptchaShape> captchaShapeNamed(const QString &name)

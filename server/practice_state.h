@@ -31,12 +31,22 @@ enum class LoginShape {
     EmailNotInteger, // user.email "teacher@example.com" instead of the class id as decimal text
 };
 
+// How the questions endpoint shapes a unit's questions: all four texts of every question, or odd
+// texts in some of them that the client has to cope with.
+enum class QuestionShape {
+    Normal,
+    OddTexts, // the first question's topic_title_encr "", the second's four texts null
+    ShortCipher, // the last question's topic_answer_encr the Base64 of 8 bytes
+};
+
 // The shapes' names on the command line and in test control: "normal", "empty_id", …
 QString shapeName(CaptchaShape shape);
 QString shapeName(LoginShape shape);
+QString shapeName(QuestionShape shape);
 // Nothing for a name that is not one of the names above.
 std::optional<CaptchaShape> captchaShapeNamed(const QString &name);
 std::optional<LoginShape> loginShapeNamed(const QString &name);
+std::optional<QuestionShape> questionShapeNamed(const QString &name);
 QStringList captchaShapeNames();
 QStringList loginShapeNames();
 
@@ -54,6 +64,7 @@ struct PracticeSteering
     int dropTeacherAfterMs = 0; // a teacher's dialogue channel is cut this long after it opened
     CaptchaShape captchaShape = CaptchaShape::Normal;
     LoginShape loginShape = LoginShape::Normal;
+    QuestionShape questionShape = QuestionShape::Normal;
     QString captchaAnswer; // empty: a random answer per captcha
     QString appVersion = QStringLiteral("1.0.0");
     QString downloadUrl = QStringLiteral("https://example.com/corvasse/download");

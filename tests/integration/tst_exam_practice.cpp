@@ -1,0 +1,424 @@
+// A practice run of a signed-in teacher paired with the student simulator over the practice
+// server, on the virtual clock: the selection dialog while the student chooses, the choice polled
+// once a second for at most a minute, the chosen unit's questions deciphered, shown and sent, the
+// failures that show and send nothing, and the current question followed. Every frame reaches
+// the student byte for byte.
+
+#include "api/exam_api.h"
+#include "channel/web_socket_service.h"
+#include "core/console.h"
+#include "core/navigator.h"
+#include "core/service_registry.h"
+#include "core/settings.h"
+#include "ex/ex_hint.h"
+#include "home/exam_logic.h"
+#include "home/home_logic.h"
+#include "practice_server_process.h"
+#include "server_access_support.h"
+#include "services/config_util.h"
+#include "student_sim_process.h"
+#include "test_environment.h"
+#include "test_util.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+const QString questionsPath = QStringLiteral("/teacher/exam/questions");
+const QByteArray k1 = QByteArray(32, 'q');
+const QByteArray k2 = QByteArray(32, 'Z');
+
+// A text as a JSON string, escaped as the client escapes it.
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray head(const char *type, const QString &code)
+{
+    return QByteArray(R"({"type":")") + type + R"(","code":)" + jsonString(code)
+        + R"(,"user_type":"teacher","status":3,)";
+}
+
+QByteArray selectStartFrame(const QString &code, const QJsonArray &units)
+{
+    QByteArrayList items;
+    for (const QJsonValue &unit : units)
+        items.append(R"({"id":)"
+                     + QByteArray::number(unit.toObject().value(QStringLiteral("id")).toInteger())
+                     + R"(,"name":)"
+                     + jsonString(unit.toObject().value(QStringLiteral("name")).toString()) + "}");
+    return head("select_start", code) + R"("units":[)" + items.join(',') + "]}";
+}
+
+QByteArray questionFrame(const QString &code, const QList<Question> &questions)
+{
+    QByteArrayList items;
+    for (const Question &question : questions)
+        items.append(R"({"title":)" + jsonString(question.title) + R"(,"answer":)"
+                     + jsonString(question.answer) + "}");
+    return head("question", code) + R"("questions":[)" + items.join(',') + "]}";
+}
+
+QByteArray animateFrame(const QString &code, int index)
+{
+    return head("animate", code) + R"("message":")" + QByteArray::number(index) + "\"}";
+}
+
+// A run as a task of its own, watched by the test.
+QCoro::Task<bool> practice(ExamLogic *exam, qint64 studentId, qint64 examId)
+{
+    co_await exam->startPractice(studentId, examId);
+    co_return true;
+}
+
+QString shownHint()
+{
+    return ToastOverlayModel::instance().visibleText();
+}
+
+bool dialogShown()
+{
+    return Navigator::instance().kinds().contains(RouteKind::selectionDialog);
+}
+} // namespace
+
+class TestExamPractice : public QObject
+{
+    Q_OBJECT
+    PracticeServerProcess m_server;
+    std::optional<TestEnvironment> m_env;
+    WebSocketService &service = WebSocketService::instance();
+    HomeLogic *m_home = nullptr;
+    ExamLogic *m_exam = nullptr;
+    std::unique_ptr<StudentSimProcess> m_student;
+    int m_examId = 0;
+    int m_studentId = 0;
+    QJsonArray m_units;
+    int m_framesBefore = 0;
+
+    // Signs in and reads the exam and the first student's units.
+    void readExam()
+    {
+        signIn();
+        const QJsonObject exam = runTask(ExamApi::pullExam()).toObject();
+        m_examId = exam.value(QStringLiteral("id")).toInt();
+        m_studentId = firstStudentId(exam);
+        m_units = runTask(ExamApi::examUnits(params()))
+                      .toObject()
+                      .value(QStringLiteral("lists"))
+                      .toArray();
+    }
+    // Pairs with a student simulator started with `options` (after readExam when not done yet).
+    void pair(const QStringList &options)
+    {
+        if (m_units.isEmpty())
+            readExam();
+        runTask(m_home->loadUserData());
+        runTask(m_home->connectTeacher());
+        m_student = std::make_unique<StudentSimProcess>();
+        QVERIFY2(
+            m_student->start(m_server.baseUrl(), m_home->examCode(), m_home->classId(), options),
+            qPrintable(m_student->errorString()));
+        QTRY_COMPARE(m_home->connectionStatus(), QStringLiteral("匹配成功"));
+        QTRY_VERIFY(m_student->frames().contains(QByteArray(R"({"type":"status","status":3})")));
+        m_framesBefore = int(m_student->frames().size());
+    }
+    QJsonObject params(int unitId = 0) const
+    {
+        QJsonObject values { { QStringLiteral("student_id"), m_studentId },
+                             { QStringLiteral("exam_id"), m_examId } };
+        if (unitId)
+            values.insert(QStringLiteral("unit_id"), unitId);
+        return values;
+    }
+    // The frames the student has received since pairing.
+    QByteArrayList newFrames() const { return m_student->frames().mid(m_framesBefore); }
+    // Waits until the student has received "select_start" number `count` since pairing.
+    bool offered(int count) const
+    {
+        return m_student->waitForFrames(m_framesBefore + count)
+            && newFrames().at(count - 1).startsWith(R"({"type":"select_start")");
+    }
+    void advanceSeconds(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i)
+            m_env->clock.advanceMs(ExamLogic::selectionPollMs);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start({ QStringLiteral("--test-control"),
+                                  QStringLiteral("--captcha-answer"), captchaAnswer,
+                                  QStringLiteral("--k1"), QString::fromLatin1(k1.toBase64()),
+                                  QStringLiteral("--k2"), QString::fromLatin1(k2.toBase64()) }),
+                 qPrintable(m_server.errorString()));
+    }
+    void init()
+    {
+        m_env.emplace();
+        m_env->useSettings({ m_server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
+        m_server.control(QStringLiteral("reset"));
+        m_units = {};
+        runTask(ConfigUtil::initialize());
+        m_home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_exam = ServiceRegistry::instance().findOrPut<ExamLogic>();
+        Navigator::instance().replaceAll(Route::page(RouteKind::homePage));
+    }
+    void cleanup()
+    {
+        m_student.reset();
+        service.disconnect();
+        service.dispose();
+        QTRY_VERIFY(!m_home->heartbeatRunning());
+        m_env.reset();
+    }
+
+    void aChosenUnitsQuestionsAreShownAndSent_data()
+    {
+        QTest::addColumn<QString>("shape"); // of the server's questions
+        QTest::newRow("deciphered") << QStringLiteral("normal");
+        QTest::newRow("plain text and fallbacks") << QStringLiteral("odd_texts");
+    }
+    void aChosenUnitsQuestionsAreShownAndSent()
+    {
+        QFETCH(QString, shape);
+        m_server.control(QStringLiteral("faults"), { { QStringLiteral("question_shape"), shape } });
+        readExam();
+        const int unitId = m_units.at(1).toObject().value(QStringLiteral("id")).toInt();
+        pair({ QStringLiteral("--unit"), QString::number(unitId),
+               QStringLiteral("--select-delay-ms"), QStringLiteral("3000") });
+        QAbstractItemModelTester tester(m_exam->examQuestions(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ConsoleCapture console;
+        const int requestsBefore = m_server.requests(QStringLiteral("GET"), questionsPath);
+
+        Started<bool> run(practice(m_exam, m_studentId, m_examId));
+        QVERIFY(offered(1));
+        QVERIFY(dialogShown());
+        QVERIFY(m_exam->isSelecting());
+        QCOMPARE(m_exam->selectingText(), QStringLiteral("考生正在选取题目..."));
+        advanceSeconds(2);
+        QVERIFY(dialogShown());
+        // The student chooses 3 seconds after the offer; the third poll takes it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->selectedUnitId(), qint64(unitId), 10000);
+        QVERIFY(dialogShown());
+        advanceSeconds(1);
+        QVERIFY(!dialogShown());
+        QCOMPARE(m_home->unitId(), qint64(unitId));
+        QCOMPARE(m_home->selectedUnitId(), qint64(0));
+        QTRY_VERIFY_WITH_TIMEOUT(run.done(), 10000);
+        QVERIFY(!m_exam->isSelecting());
+        QCOMPARE(m_exam->selectingText(), QString());
+        QCOMPARE(m_server.requests(QStringLiteral("GET"), questionsPath), requestsBefore + 1);
+
+        // What the server sent, in plain text.
+        const QJsonObject reply = runTask(ExamApi::examQuestions(params(unitId))).toObject();
+        const QJsonArray sent = reply.value(QStringLiteral("questions")).toArray();
+        QList<Question> expected;
+        for (const QJsonValue &question : sent)
+            expected.append({ question[QStringLiteral("topic_title")].toString(),
+                              question[QStringLiteral("topic_answer")].toString() });
+        if (shape == QStringLiteral("odd_texts"))
+            expected[1] = { QStringLiteral("未知标题"), QStringLiteral("暂无答案") };
+        QCOMPARE(sent.size(), 6);
+        QCOMPARE(m_exam->questions(), expected);
+        QCOMPARE(m_exam->examQuestions()
+                     ->data(m_exam->examQuestions()->index(0), QuestionModel::TitleRole)
+                     .toString(),
+                 expected.first().title);
+        const QJsonObject student = reply.value(QStringLiteral("student")).toObject();
+        QCOMPARE(m_exam->studentName(), student.value(QStringLiteral("name")).toString());
+        QCOMPARE(m_exam->jobCode(), student.value(QStringLiteral("job_code")).toString());
+        QCOMPARE(m_exam->jobName(), student.value(QStringLiteral("job_name")).toString());
+        QCOMPARE(m_exam->jobDesc(), student.value(QStringLiteral("job_desc")).toString());
+        const QJsonArray majors = student.value(QStringLiteral("major_names")).toArray();
+        QCOMPARE(majors.size(), 2);
+        QCOMPARE(m_exam->majorNames(),
+                 majors.at(0).toString() + QStringLiteral(", ") + majors.at(1).toString());
+        QCOMPARE(console.lines().filter(QStringLiteral("Error in startPractice")), QStringList());
+        QCOMPARE(loggedMessages(*m_home->logs()).last(),
+                 QStringLiteral("开始练习 - 学生ID: ") + QString::number(m_studentId));
+
+        const QString code = m_home->examCode();
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 2));
+        QCOMPARE(
+            newFrames(),
+            QByteArrayList({ selectStartFrame(code, m_units), questionFrame(code, expected) }));
+    }
+
+    void noChoiceIsTakenWithinAMinute_data()
+    {
+        QTest::addColumn<QStringList>("options"); // of the student simulator
+        QTest::newRow("the student never chooses")
+            << QStringList { QStringLiteral("--never-select") };
+        QTest::newRow("the student chooses unit 0")
+            << QStringList { QStringLiteral("--unit"), QStringLiteral("0"),
+                             QStringLiteral("--select-delay-ms"), QStringLiteral("0") };
+    }
+    void noChoiceIsTakenWithinAMinute()
+    {
+        QFETCH(QStringList, options);
+        pair(options);
+        m_home->setUnitId(99);
+        ConsoleCapture console;
+        const int requestsBefore = m_server.requests(QStringLiteral("GET"), questionsPath);
+        detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The run"));
+        QVERIFY(offered(1));
+        if (options.contains(QStringLiteral("0")))
+            QTRY_VERIFY(console.contains(QStringLiteral("receive select: 0")));
+        advanceSeconds(ExamLogic::selectionPolls - 1);
+        QVERIFY(dialogShown());
+        QVERIFY(m_exam->isSelecting());
+        advanceSeconds(1);
+        QVERIFY(!dialogShown());
+        QVERIFY(!m_exam->isSelecting());
+        QCOMPARE(shownHint(), QStringLiteral("考生未完成选题，请稍后重试"));
+        QCOMPARE(m_home->unitId(), qint64(0));
+        QCOMPARE(m_home->selectedUnitId(), qint64(0));
+        QCOMPARE(m_server.requests(QStringLiteral("GET"), questionsPath), requestsBefore);
+        QCOMPARE(newFrames(), QByteArrayList { selectStartFrame(m_home->examCode(), m_units) });
+        QVERIFY(m_exam->questions().isEmpty());
+    }
+
+    void aLateChoiceIsTakenByTheNextRun()
+    {
+        pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("500") });
+        const qint64 firstUnit = m_units.first().toObject().value(QStringLiteral("id")).toInteger();
+        detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The first run"));
+        QVERIFY(offered(1));
+        advanceSeconds(ExamLogic::selectionPolls);
+        QVERIFY(!dialogShown());
+        QCOMPARE(m_home->unitId(), qint64(0));
+        QTRY_COMPARE(m_home->selectedUnitId(), firstUnit);
+
+        detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The second run"));
+        QVERIFY(offered(2));
+        QVERIFY(dialogShown());
+        advanceSeconds(1);
+        QVERIFY(!dialogShown());
+        QCOMPARE(m_home->unitId(), firstUnit);
+        QTRY_COMPARE(m_exam->questions().size(), 6);
+    }
+
+    void aFailedRunShowsAndSendsNoQuestion_data()
+    {
+        QTest::addColumn<QJsonObject>("faults");
+        QTest::addColumn<QString>("error"); // the start of the console line's error
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("an undecipherable question")
+            << QJsonObject { { QStringLiteral("question_shape"), QStringLiteral("short_cipher") } }
+            << QString() << false;
+        QTest::newRow("an expired login code")
+            << QJsonObject { { QStringLiteral("exam_code_expired"), true } }
+            << QStringLiteral("登录码已过期") << true;
+    }
+    void aFailedRunShowsAndSendsNoQuestion()
+    {
+        QFETCH(QJsonObject, faults);
+        QFETCH(QString, error);
+        QFETCH(bool, signsOut);
+        pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        m_server.control(QStringLiteral("faults"), faults);
+        ConsoleCapture console;
+        Started<bool> run(practice(m_exam, m_studentId, m_examId));
+        if (!signsOut) {
+            QVERIFY(offered(1));
+            QTRY_VERIFY(m_home->selectedUnitId() > 0);
+            advanceSeconds(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run.done(), 10000);
+        QVERIFY(run.failure().isNull());
+        const QStringList errors
+            = console.lines().filter(QStringLiteral("Error in startPractice: "));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(error), qPrintable(errors.first()));
+        QVERIFY(!dialogShown());
+        QVERIFY(!m_exam->isSelecting());
+        QVERIFY(m_exam->questions().isEmpty());
+        if (signsOut) {
+            QTRY_COMPARE(shownHint(), QStringLiteral("登录已失效，需重新登录"));
+            QTRY_VERIFY(
+                !m_env->platform.secureStore->entries.contains(QStringLiteral("teacher_data")));
+            QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
+            m_env->clock.advanceMs(ExamLogic::signOutPauseMs);
+            QCOMPARE(Navigator::instance().kinds(),
+                     QStringList({ RouteKind::homePage, RouteKind::loginPage }));
+            QCOMPARE(newFrames(), QByteArrayList());
+        } else {
+            QCOMPARE(newFrames(), QByteArrayList { selectStartFrame(m_home->examCode(), m_units) });
+        }
+    }
+
+    void animateToItemFollowsTheCurrentQuestion()
+    {
+        pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        const QString code = m_home->examCode();
+        QuestionListController *list = m_exam->listController();
+        QVERIFY(list);
+        QCOMPARE(list->scrollController(), m_exam->scrollController());
+        // Before any question is loaded, as the roster does it.
+        m_exam->animateToItem(0);
+        QCOMPARE(m_exam->highlightedIndexes(), QList<int> { 0 });
+        QCOMPARE(list->requestCount(), 0);
+        QCOMPARE(m_exam->currentIndex(), 0);
+
+        detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The run"));
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 2));
+        QTRY_VERIFY(m_home->selectedUnitId() > 0);
+        advanceSeconds(1);
+        QTRY_COMPARE(m_exam->questions().size(), 6);
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 3));
+
+        struct Step
+        {
+            int index;
+            bool moves;
+        };
+        const Step steps[] = { { 5, true }, { 6, false }, { 2, true }, { -1, false } };
+        int requests = 0;
+        int current = 0;
+        QByteArrayList expected { animateFrame(code, 0) };
+        for (const Step &step : steps) {
+            m_exam->setHasScrolledToSelection(true);
+            m_exam->animateToItem(step.index);
+            QVERIFY(!m_exam->hasScrolledToSelection());
+            QCOMPARE(m_exam->highlightedIndexes(), QList<int> { step.index });
+            if (step.moves) {
+                ++requests;
+                current = step.index;
+                QCOMPARE(list->targetIndex(), step.index);
+                QCOMPARE(list->alignment(), 0.5);
+                QCOMPARE(list->durationMs(), 300);
+                QCOMPARE(list->easingType(), int(QEasingCurve::InOutCubic));
+            }
+            QCOMPARE(list->requestCount(), requests);
+            QCOMPARE(m_exam->currentIndex(), current);
+            expected.append(animateFrame(code, step.index));
+        }
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 3 + int(std::size(steps))));
+        const QByteArrayList frames = newFrames();
+        QCOMPARE(frames.first(), expected.first());
+        QCOMPARE(frames.mid(3), expected.mid(1));
+    }
+
+    void removedWhileTheStudentChoosesClosesTheDialog()
+    {
+        pair({ QStringLiteral("--never-select") });
+        detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The run"));
+        QVERIFY(offered(1));
+        QVERIFY(dialogShown());
+        const QPointer<ExamLogic> exam(m_exam);
+        QVERIFY(ServiceRegistry::instance().remove<ExamLogic>());
+        QTRY_VERIFY(!exam);
+        advanceSeconds(1);
+        QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExamPractice)
+#include "tst_exam_practice.moc"
