@@ -351,6 +351,18 @@ void ExamLogic::showStudent(const QJsonObject &student)
 QCoro::Task<qint64> ExamLogic::simulateQuestionSelection(QJsonValue unitsReply)
 {
     const QPointer<ExamLogic> self(this);
+    beginSelection();
+    const Outcome<qint64> choice = co_await settle(offerUnitsAndWait(std::move(unitsReply)));
+    if (self)
+        endSelection();
+    else
+        closeSelectionDialog();
+    choice.rethrow();
+    co_return choice.value();
+}
+
+void ExamLogic::beginSelection()
+{
     setSelecting(true);
     setSelectingText(QStringLiteral("考生正在选取题目..."));
     Route route = Route::modal(RouteKind::selectionDialog,
@@ -359,15 +371,13 @@ QCoro::Task<qint64> ExamLogic::simulateQuestionSelection(QJsonValue unitsReply)
     route.refusesBack = true;
     route.barrierColor = Qt::transparent;
     detach(Navigator::instance().showDialog(route), QStringLiteral("The selection dialog"));
+}
 
-    const Outcome<qint64> choice = co_await settle(offerUnitsAndWait(std::move(unitsReply)));
+void ExamLogic::endSelection()
+{
     closeSelectionDialog();
-    if (self) {
-        setSelecting(false);
-        setSelectingText(QString());
-    }
-    choice.rethrow();
-    co_return choice.value();
+    setSelecting(false);
+    setSelectingText(QString());
 }
 
 QCoro::Task<qint64> ExamLogic::offerUnitsAndWait(QJsonValue unitsReply)

@@ -170,6 +170,11 @@ public:
     // Highlights the question at `index`, makes it current and brings it to the middle of the list
     // when there is one, and tells the student client either way.
     Q_INVOKABLE void animateToItem(int index);
+    // Opens the selection dialog over the screen: selecting, with its text. Closed by
+    // endSelection.
+    void beginSelection();
+    // Closes the selection dialog when it is the topmost entry; no longer selecting.
+    void endSelection();
     // The screen is gone: lets go of the list and scroll controllers.
     void releaseListControllers();
 

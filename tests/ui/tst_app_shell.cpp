@@ -6,8 +6,10 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/navigator.h"
+#include "core/service_registry.h"
 #include "core/settings.h"
 #include "ex/ex_hint.h"
+#include "home/exam_logic.h"
 #include "main.h"
 #include "services/desktop_services.h"
 #include "test_environment.h"
@@ -159,6 +161,32 @@ private Q_SLOTS:
         Navigator::instance().replaceAll(Route::page(QStringLiteral("LaunchPage")));
         QVERIFY(item("hintText"));
         QVERIFY(window()->grabWindow().save(artifactPath(QStringLiteral("hint.png"))));
+    }
+
+    void selectionDialogShowsItsTextOverTheVisibleScreen()
+    {
+        start();
+        const QImage before = window()->grabWindow();
+        ExamLogic *exam = ServiceRegistry::instance().findOrPut<ExamLogic>();
+        exam->beginSelection();
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = item("selectingText")) && text->isVisible());
+        QCOMPARE(text->property("text").toString(), QStringLiteral("考生正在选取题目..."));
+        QCOMPARE(text->property("color").value<QColor>(), QColor(Qt::white));
+        QVERIFY(item("selectionDialog"));
+        // Centred, over a ground that leaves the screen beneath as it was.
+        const QPointF centre = text->mapToScene(QPointF(text->width() / 2, 0));
+        QVERIFY(qAbs(centre.x() - window()->width() / 2.0) < 1);
+        QTRY_VERIFY(window()->grabWindow().pixel(2, 2) == before.pixel(2, 2));
+        QVERIFY(window()->grabWindow().save(artifactPath(QStringLiteral("selection-dialog.png"))));
+
+        // Neither a click outside nor Escape closes it; the controller does.
+        Navigator::instance().back();
+        QCOMPARE(Navigator::instance().currentKind(), RouteKind::selectionDialog);
+        exam->endSelection();
+        QTRY_VERIFY(!item("selectionDialog"));
+        QVERIFY(!exam->isSelecting());
+        QCOMPARE(Navigator::instance().currentKind(), QStringLiteral("LaunchPage"));
     }
 
     // The tests' offscreen screen lies to the right of the origin (see shell.cmake), so only a
