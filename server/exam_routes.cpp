@@ -146,6 +146,10 @@ void shapeQuestions(QuestionShape shape, QJsonArray &questions)
                             QString::fromLatin1(QByteArray(8, 'k').toBase64()));
         });
         break;
+    case QuestionShape::FirstThree:
+        while (questions.size() > 3)
+            questions.removeLast();
+        break;
     }
 }
 

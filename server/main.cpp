@@ -99,7 +99,8 @@ int main(int argc, char *argv[])
            u"exam_code_expired, drop_teacher_after_ms, captcha_shape and login_shape (the "
            u"options above) and question_shape (normal; odd_texts: the first question's "
            u"topic_title_encr empty and the second's texts null; short_cipher: the last "
-           u"question's topic_answer_encr too short to decipher); captcha "
+           u"question's topic_answer_encr too short to decipher; first_three: only three "
+           u"questions); captcha "
            u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
            u"to the options given here."_s);
     option(u"quiet"_s, u"Do not log requests and dialogue events."_s);

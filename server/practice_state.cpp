@@ -30,6 +30,7 @@ constexpr ShapeRow<QuestionShape> questionShapes[] = {
     { QuestionShape::Normal, u"normal" },
     { QuestionShape::OddTexts, u"odd_texts" },
     { QuestionShape::ShortCipher, u"short_cipher" },
+    { QuestionShape::FirstThree, u"first_three" },
 };
 
 template<typename Shape, std::size_t N>

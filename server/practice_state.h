@@ -37,6 +37,7 @@ enum class QuestionShape {
     Normal,
     OddTexts, // the first question's topic_title_encr "", the second's four texts null
     ShortCipher, // the last question's topic_answer_encr the Base64 of 8 bytes
+    FirstThree, // only the unit's first three questions
 };
 
 // The shapes' names on the command line and in test control: "normal", "empty_id", …

@@ -356,6 +356,8 @@ private Q_SLOTS:
 
     void animateToItemFollowsTheCurrentQuestion()
     {
+        m_server.control(QStringLiteral("faults"),
+                         { { QStringLiteral("question_shape"), QStringLiteral("first_three") } });
         pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
         const QString code = m_home->examCode();
         QuestionListController *list = m_exam->listController();
@@ -371,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(m_student->waitForFrames(m_framesBefore + 2));
         QTRY_VERIFY(m_home->selectedUnitId() > 0);
         advanceSeconds(1);
-        QTRY_COMPARE(m_exam->questions().size(), 6);
+        QTRY_COMPARE(m_exam->questions().size(), 3);
         QVERIFY(m_student->waitForFrames(m_framesBefore + 3));
 
         struct Step
@@ -379,7 +381,8 @@ private Q_SLOTS:
             int index;
             bool moves;
         };
-        const Step steps[] = { { 5, true }, { 6, false }, { 2, true }, { -1, false } };
+        const Step steps[]
+            = { { 2, true }, { 5, false }, { 3, false }, { 1, true }, { -1, false } };
         int requests = 0;
         int current = 0;
         QByteArrayList expected { animateFrame(code, 0) };
