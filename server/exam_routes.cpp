@@ -119,6 +119,19 @@ Envelope examUnits(PracticeState &state, const QHttpServerRequest &request)
     return Envelope::ok(QJsonObject { { u"lists"_s, units } });
 }
 
+// The student of the questions reply as `shape` has it (see QuestionShape).
+QJsonValue shapeStudent(QuestionShape shape, QJsonObject student)
+{
+    if (shape == QuestionShape::NoStudent)
+        return QJsonValue::Null;
+    if (shape == QuestionShape::SparseStudent) {
+        student.insert(u"job_code"_s, QJsonValue::Null);
+        student.remove(u"major_names"_s);
+        student.remove(u"job_desc"_s);
+    }
+    return student;
+}
+
 // Gives the questions the odd texts of `shape` (see QuestionShape).
 void shapeQuestions(QuestionShape shape, QJsonArray &questions)
 {
@@ -150,6 +163,9 @@ void shapeQuestions(QuestionShape shape, QJsonArray &questions)
         while (questions.size() > 3)
             questions.removeLast();
         break;
+    case QuestionShape::SparseStudent:
+    case QuestionShape::NoStudent:
+        break; // the student is shaped by shapeStudent
     }
 }
 
@@ -188,7 +204,8 @@ Envelope examQuestions(PracticeState &state, const QHttpServerRequest &request)
         { u"job_desc"_s, student.jobDesc },
     };
     return Envelope::ok(
-        QJsonObject { { u"student"_s, studentJson }, { u"questions"_s, questions } });
+        QJsonObject { { u"student"_s, shapeStudent(state.steering.questionShape, studentJson) },
+                      { u"questions"_s, questions } });
 }
 
 Envelope completeUnit(PracticeState &state, const QHttpServerRequest &request)

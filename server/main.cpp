@@ -100,7 +100,8 @@ int main(int argc, char *argv[])
            u"options above) and question_shape (normal; odd_texts: the first question's "
            u"topic_title_encr empty and the second's texts null; short_cipher: the last "
            u"question's topic_answer_encr too short to decipher; first_three: only three "
-           u"questions); captcha "
+           u"questions; sparse_student: the student's job_code null, major_names and job_desc "
+           u"left out; no_student: student null); captcha "
            u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
            u"to the options given here."_s);
     option(u"quiet"_s, u"Do not log requests and dialogue events."_s);

@@ -31,6 +31,8 @@ constexpr ShapeRow<QuestionShape> questionShapes[] = {
     { QuestionShape::OddTexts, u"odd_texts" },
     { QuestionShape::ShortCipher, u"short_cipher" },
     { QuestionShape::FirstThree, u"first_three" },
+    { QuestionShape::SparseStudent, u"sparse_student" },
+    { QuestionShape::NoStudent, u"no_student" },
 };
 
 template<typename Shape, std::size_t N>

@@ -38,6 +38,8 @@ enum class QuestionShape {
     OddTexts, // the first question's topic_title_encr "", the second's four texts null
     ShortCipher, // the last question's topic_answer_encr the Base64 of 8 bytes
     FirstThree, // only the unit's first three questions
+    SparseStudent, // the student's job_code null, major_names and job_desc left out
+    NoStudent, // "student" null
 };
 
 // The shapes' names on the command line and in test control: "normal", "empty_id", …

@@ -251,6 +251,50 @@ private Q_SLOTS:
             QByteArrayList({ selectStartFrame(code, m_units), questionFrame(code, expected) }));
     }
 
+    void theStudentBlockShowsWhatCame_data()
+    {
+        QTest::addColumn<QString>("shape"); // of the server's questions reply
+        QTest::addColumn<QStringList>("texts"); // name, job code and name, majors, description
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("texts missing")
+            << QStringLiteral("sparse_student")
+            << QStringList { QStringLiteral("李明"), QStringLiteral("-"), QString(),
+                             QStringLiteral("-"), QStringLiteral("-") }
+            << QString();
+        QTest::newRow("no student")
+            << QStringLiteral("no_student") << QStringList(5, QStringLiteral("-"))
+            << QStringLiteral("考生试题为空");
+    }
+    void theStudentBlockShowsWhatCame()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, hint);
+        m_server.control(QStringLiteral("faults"), { { QStringLiteral("question_shape"), shape } });
+        pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The run"));
+        QVERIFY(offered(1));
+        QTRY_VERIFY(m_home->selectedUnitId() > 0);
+        advanceSeconds(1);
+        // The questions are shown and sent either way.
+        QTRY_COMPARE(m_exam->questions().size(), 6);
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 2));
+        QVERIFY(newFrames().last().startsWith(R"({"type":"question")"));
+        const QJsonObject student = runTask(ExamApi::examQuestions(params(int(m_home->unitId()))))
+                                        .toObject()
+                                        .value(QStringLiteral("student"))
+                                        .toObject();
+        if (texts.at(0) != QStringLiteral("-"))
+            texts[0] = student.value(QStringLiteral("name")).toString();
+        if (texts.at(2).isNull())
+            texts[2] = student.value(QStringLiteral("job_name")).toString();
+        QCOMPARE((QStringList { m_exam->studentName(), m_exam->jobCode(), m_exam->jobName(),
+                                m_exam->majorNames(), m_exam->jobDesc() }),
+                 texts);
+        if (!hint.isNull())
+            QCOMPARE(shownHint(), hint);
+    }
+
     void noChoiceIsTakenWithinAMinute_data()
     {
         QTest::addColumn<QStringList>("options"); // of the student simulator
