@@ -18,6 +18,7 @@ inline const QString homePage = QStringLiteral("HomePage");
 inline const QString headPanel = QStringLiteral("HeadPanel");
 inline const QString updateDialog = QStringLiteral("UpdateDialog");
 inline const QString selectionDialog = QStringLiteral("SelectionDialog");
+inline const QString studentsDialog = QStringLiteral("StudentsDialog");
 } // namespace RouteKind
 
 // One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.

@@ -1,11 +1,15 @@
 #include "home_logic.h"
 
+#include "api/exam_api.h"
 #include "core/console.h"
+#include "core/errors.h"
 #include "core/navigator.h"
 #include "core/task.h"
 #include "data/app_data.h"
 #include "data/json_text.h"
 #include "ex/ex_hint.h"
+#include "home/exam_logic.h"
+#include "home/student_data_source.h"
 
 #include <QRegularExpression>
 
@@ -34,6 +38,21 @@ QCoro::Task<> signOut()
     Navigator::instance().replaceAll(Route::page(RouteKind::loginPage));
 }
 } // namespace
+
+const QStringList &HomeLogic::examInfoKeys()
+{
+    static const QStringList keys { QStringLiteral("id"),
+                                    QStringLiteral("name"),
+                                    QStringLiteral("class_id"),
+                                    QStringLiteral("class_name"),
+                                    QStringLiteral("level"),
+                                    QStringLiteral("level_name"),
+                                    QStringLiteral("cate"),
+                                    QStringLiteral("cate_name"),
+                                    QStringLiteral("question_count"),
+                                    QStringLiteral("student_count") };
+    return keys;
+}
 
 HomeLogic::HomeLogic(QObject *parent)
     : Controller(parent), m_webSocketService(WebSocketService::instance())
@@ -208,4 +227,80 @@ void HomeLogic::addLog(const QString &text)
 {
     m_logs.prepend(
         OperationLog { text, Clock::instance().now().toString(QStringLiteral("HH:mm:ss")) });
+}
+
+QJsonValue HomeLogic::examInfoValue(const QString &key) const
+{
+    for (const auto &[name, value] : m_examInfo)
+        if (name == key)
+            return value;
+    return QJsonValue::Undefined;
+}
+
+QCoro::Task<> HomeLogic::pullExam()
+{
+    addLog(QStringLiteral("抽取试题"));
+    const QPointer<HomeLogic> self(this);
+    const Outcome<QJsonValue> reply = co_await settle(ExamApi::pullExam());
+    if (!self)
+        co_return;
+    if (!reply) {
+        // The endpoint has printed "Error in pullExam: " with the failure already.
+        ExHint::toHint(QStringLiteral("系统发生错误，没有抽取到试题"));
+        co_return;
+    }
+    const QJsonValue &exam = reply.value();
+    if (exam.isUndefined() || exam.isNull() || (exam.isObject() && exam.toObject().isEmpty())) {
+        ExHint::toHint(QStringLiteral("没有分配的试题"));
+        co_return;
+    }
+    try {
+        if (!exam.isObject())
+            throw AppError(QStringLiteral("Invalid exam data format: ") + jsonText(exam));
+        takeExam(exam.toObject());
+    } catch (const std::exception &failure) {
+        Console::print(QStringLiteral("Error in pullExam: ") + QString::fromUtf8(failure.what()));
+        ExHint::toHint(QStringLiteral("系统发生错误，没有抽取到试题"));
+    }
+}
+
+void HomeLogic::takeExam(const QJsonObject &exam)
+{
+    const QJsonValue idValue = exam.value(QStringLiteral("id"));
+    const std::optional<qint64> id = exactInteger(idValue);
+    if (!id)
+        throw AppError(QStringLiteral("Invalid exam id: ") + jsonText(idValue));
+
+    m_examInfo.clear();
+    for (const QString &key : examInfoKeys()) {
+        const QJsonValue value = exam.value(key);
+        m_examInfo.append({ key, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value });
+    }
+    Q_EMIT examInfoChanged();
+
+    const QJsonValue students = exam.value(QStringLiteral("students"));
+    if (!students.isArray())
+        throw AppError(QStringLiteral("Invalid student list format: ") + jsonText(students));
+    m_students = students.toArray();
+    Q_EMIT studentsChanged();
+
+    auto *source = new StudentDataSource(m_students, *id, this);
+    if (m_dataSource)
+        m_dataSource->deleteLater();
+    m_dataSource = source;
+    Q_EMIT dataSourceChanged();
+
+    const QJsonValue name = examInfoValue(QStringLiteral("name"));
+    if (!name.isString())
+        throw AppError(QStringLiteral("Invalid exam name: ") + jsonText(name));
+    showStudentsDialog(name.toString());
+}
+
+void HomeLogic::showStudentsDialog(const QString &title)
+{
+    const Route route = Route::modal(
+        RouteKind::studentsDialog,
+        { { QStringLiteral("title"), title },
+          { QStringLiteral("dataSource"), QVariant::fromValue(m_dataSource.data()) } });
+    detach(Navigator::instance().showDialog(route), QStringLiteral("The roster dialog"));
 }

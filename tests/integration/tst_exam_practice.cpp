@@ -13,6 +13,7 @@
 #include "ex/ex_hint.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
+#include "home/student_data_source.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/config_util.h"
@@ -24,6 +25,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString questionsPath = QStringLiteral("/teacher/exam/questions");
@@ -464,6 +467,156 @@ private Q_SLOTS:
         QTRY_VERIFY(!exam);
         advanceSeconds(1);
         QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
+    }
+
+    void pullExamShowsTheRoster()
+    {
+        signIn();
+        ConsoleCapture console;
+        runTask(m_home->pullExam());
+        QCOMPARE(loggedMessages(*m_home->logs()).last(), QStringLiteral("抽取试题"));
+        QCOMPARE(Navigator::instance().currentKind(), RouteKind::studentsDialog);
+
+        QStringList keys;
+        for (const auto &entry : m_home->examInfo())
+            keys.append(entry.first);
+        QCOMPARE(keys, HomeLogic::examInfoKeys());
+        QCOMPARE(m_home->examInfoValue(QStringLiteral("id")).toInteger(), 3001);
+        QCOMPARE(m_home->examInfoValue(QStringLiteral("class_id")).toInteger(), 101);
+        QCOMPARE(m_home->examInfoValue(QStringLiteral("student_count")).toInteger(), 8);
+        QVERIFY(m_home->examInfoValue(QStringLiteral("name")).isString());
+        QCOMPARE(m_home->students().size(), 8);
+
+        StudentDataSource *source = m_home->dataSource();
+        QVERIFY(source);
+        QAbstractItemModelTester tester(source,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(source->examId(), 3001);
+        QCOMPARE(source->examLogic(), m_exam);
+        QCOMPARE(source->homeLogic(), m_home);
+        QCOMPARE(source->rowCount(), 8);
+        QCOMPARE(source->columnCount(), 6);
+        const QJsonObject first = m_home->students().at(0).toObject();
+        const QList<RosterCell> &row = source->rows().at(0);
+        const QStringList recordKeys {
+            u"student_name"_s,        u"job_code"_s,  u"job_name"_s, u"practiced_count"_s,
+            u"not_practiced_count"_s, u"student_id"_s
+        };
+        for (int column = 0; column < 6; ++column) {
+            QCOMPARE(row.at(column).column, StudentDataSource::columnNames().at(column));
+            QCOMPARE(row.at(column).value, first.value(recordKeys.at(column)));
+        }
+        QCOMPARE(source->data(source->index(0, 0)).toString(), QStringLiteral("张伟"));
+        QCOMPARE(source->data(source->index(0, 4)).toString(), QStringLiteral("4"));
+        QCOMPARE(source->headerData(2, Qt::Horizontal).toString(), QStringLiteral("职位"));
+        QVERIFY(source->canStart(0));
+        QCOMPARE(console.lines().filter(QStringLiteral("Error in pullExam")), QStringList());
+    }
+
+    void aFailedPullShowsTheErrorHint()
+    {
+        signIn();
+        m_server.control(QStringLiteral("faults"),
+                         { { QStringLiteral("fail_paths"),
+                             QJsonArray { QStringLiteral("/teacher/exam/pull") } } });
+        ConsoleCapture console;
+        runTask(m_home->pullExam());
+        QCOMPARE(shownHint(), QStringLiteral("系统发生错误，没有抽取到试题"));
+        // Printed once, by the endpoint.
+        const QStringList printed = console.lines().filter(QStringLiteral("Error in pullExam: "));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.first().startsWith(QStringLiteral("Error in pullExam: ")),
+                 qPrintable(printed.first()));
+        QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
+        QVERIFY(!m_home->dataSource());
+    }
+
+    void rosterRowsAndTheirButtons_data()
+    {
+        QTest::addColumn<QJsonArray>("students");
+        QTest::addColumn<QStringList>("firstRow"); // as shown, the action cell included
+        QTest::addColumn<bool>("canStart");
+        const auto student = [](const QJsonValue &notPractised) {
+            return QJsonObject {
+                { u"student_id"_s, 7 },      { u"student_name"_s, u"甲"_s },
+                { u"job_code"_s, u"01"_s },  { u"job_name"_s, u"科员"_s },
+                { u"practiced_count"_s, 1 }, { u"not_practiced_count"_s, notPractised }
+            };
+        };
+        QTest::newRow("no students") << QJsonArray() << QStringList() << false;
+        QTest::newRow("none left")
+            << QJsonArray { student(0) }
+            << QStringList { u"甲"_s, u"01"_s, u"科员"_s, u"1"_s, u"0"_s, u"7"_s } << false;
+        QTest::newRow("one left") << QJsonArray { student(1) }
+                                  << QStringList { u"甲"_s, u"01"_s, u"科员"_s,
+                                                   u"1"_s,  u"1"_s,  u"7"_s }
+                                  << true;
+        QTest::newRow("not an integer")
+            << QJsonArray { student(u"2"_s) }
+            << QStringList { u"甲"_s, u"01"_s, u"科员"_s, u"1"_s, u"2"_s, u"7"_s } << false;
+        QTest::newRow("no job name")
+            << QJsonArray { QJsonObject { { u"student_id"_s, 8 },
+                                          { u"not_practiced_count"_s, 3 } } }
+            << QStringList { u"null"_s, u"null"_s, u"null"_s, u"null"_s, u"3"_s, u"8"_s } << true;
+    }
+    void rosterRowsAndTheirButtons()
+    {
+        QFETCH(QJsonArray, students);
+        QFETCH(QStringList, firstRow);
+        QFETCH(bool, canStart);
+        StudentDataSource source(students, 3001);
+        QAbstractItemModelTester tester(&source,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(source.rowCount(), int(students.size()));
+        QStringList shown;
+        for (int column = 0; !firstRow.isEmpty() && column < 6; ++column)
+            shown.append(source.data(source.index(0, column)).toString());
+        QCOMPARE(shown, firstRow);
+        QCOMPARE(source.canStart(0), canStart);
+        QCOMPARE(source.data(source.index(0, 5), StudentDataSource::CanStartRole).toBool(),
+                 canStart && !students.isEmpty());
+    }
+
+    void startingAPracticeNeedsThePairing_data()
+    {
+        QTest::addColumn<bool>("paired");
+        QTest::newRow("teacher alone") << false;
+        QTest::newRow("paired") << true;
+    }
+    void startingAPracticeNeedsThePairing()
+    {
+        QFETCH(bool, paired);
+        if (paired) {
+            pair({ QStringLiteral("--never-select") });
+        } else {
+            signIn();
+            runTask(m_home->loadUserData());
+            runTask(m_home->connectTeacher());
+            QTRY_COMPARE(m_home->connectionStatus(), QStringLiteral("教师端已连接"));
+        }
+        runTask(m_home->pullExam());
+        QCOMPARE(Navigator::instance().currentKind(), RouteKind::studentsDialog);
+        StudentDataSource *source = m_home->dataSource();
+        const QString studentId = source->data(source->index(0, 5)).toString();
+
+        source->startPractice(0);
+        if (!paired) {
+            QCOMPARE(shownHint(),
+                     QStringLiteral("请教师/考生双方都已连接，匹配成功后，才能抽取试题"));
+            QCOMPARE(Navigator::instance().currentKind(), RouteKind::studentsDialog);
+            QCOMPARE(loggedMessages(*m_home->logs()).last(), QStringLiteral("抽取试题"));
+            return;
+        }
+        QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
+        QCOMPARE(loggedMessages(*m_home->logs()).last(),
+                 QStringLiteral("开始练习 - 学生ID: ") + studentId);
+        // u"animate"_s with u"0"_s goes out at once, before the units are offered.
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 1));
+        QCOMPARE(newFrames().first(), animateFrame(m_home->examCode(), 0));
+        QVERIFY(offered(2));
+        QVERIFY(dialogShown());
+        advanceSeconds(ExamLogic::selectionPolls);
+        QTRY_VERIFY(!dialogShown());
     }
 };
 
