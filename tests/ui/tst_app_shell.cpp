@@ -8,13 +8,17 @@
 #include "core/navigator.h"
 #include "core/service_registry.h"
 #include "core/settings.h"
+#include "core/task.h"
 #include "ex/ex_hint.h"
 #include "home/exam_logic.h"
+#include "home/student_data_source.h"
 #include "main.h"
 #include "services/desktop_services.h"
 #include "test_environment.h"
 #include "test_util.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,6 +34,28 @@ namespace {
 int grayAt(const QImage &shot, const QQuickWindow *window, QPointF point)
 {
     return qGray(shot.pixel((point * shot.width() / window->width()).toPoint()));
+}
+
+// The colour drawn at `point` (in the window's units) of `shot`, a picture of the whole window.
+QColor colourAt(const QImage &shot, const QQuickWindow *window, QPointF point)
+{
+    return shot.pixelColor((point * shot.width() / window->width()).toPoint());
+}
+
+// `over` with alpha `alpha` (0 to 255) drawn over the opaque `under`.
+QColor blended(QRgb over, int alpha, const QColor &under)
+{
+    const auto mix = [alpha](int top, int bottom) {
+        return (top * alpha + bottom * (255 - alpha) + 127) / 255;
+    };
+    return QColor(mix(qRed(over), under.red()), mix(qGreen(over), under.green()),
+                  mix(qBlue(over), under.blue()));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3
+        && qAbs(a.blue() - b.blue()) <= 3;
 }
 } // namespace
 
@@ -187,6 +213,68 @@ private Q_SLOTS:
         QTRY_VERIFY(!item("selectionDialog"));
         QVERIFY(!exam->isSelecting());
         QCOMPARE(Navigator::instance().currentKind(), QStringLiteral("LaunchPage"));
+    }
+
+    void rosterDialogDrawsItsGrid()
+    {
+        start();
+        const QJsonArray students {
+            QJsonObject { { QStringLiteral("student_id"), 1 },
+                          { QStringLiteral("student_name"), QStringLiteral("张伟") },
+                          { QStringLiteral("job_code"), QStringLiteral("300110001001") },
+                          { QStringLiteral("practiced_count"), 4 },
+                          { QStringLiteral("not_practiced_count"), 0 } },
+            QJsonObject { { QStringLiteral("student_id"), 2 },
+                          { QStringLiteral("student_name"), QStringLiteral("李娜") },
+                          { QStringLiteral("job_code"), QStringLiteral("300110002003") },
+                          { QStringLiteral("job_name"), QStringLiteral("综合业务科员") },
+                          { QStringLiteral("practiced_count"), 1 },
+                          { QStringLiteral("not_practiced_count"), 3 } },
+        };
+        StudentDataSource source(students, 3001);
+        detach(Navigator::instance().showDialog(Route::modal(
+                   RouteKind::studentsDialog,
+                   { { QStringLiteral("title"), QStringLiteral("模拟考试") },
+                     { QStringLiteral("dataSource"), QVariant::fromValue(&source) } })),
+               QStringLiteral("The roster"));
+        QQuickItem *box = nullptr;
+        QQuickItem *startButton = nullptr;
+        QTRY_VERIFY((box = item("studentsBox")) && (startButton = item("startButton1")));
+        QCOMPARE(QSizeF(box->width(), box->height()), QSizeF(1000, 600));
+        QQuickItem *title = item("studentsTitle");
+        QCOMPARE(title->property("text").toString(), QStringLiteral("模拟考试"));
+        QVERIFY(
+            qAbs(title->mapToScene(QPointF(title->width() / 2, 0)).x() - window()->width() / 2.0)
+            < 1);
+        QVERIFY(!item("startButton0")->isEnabled());
+        QVERIFY(startButton->isEnabled());
+
+        QQuickItem *header = item("studentsHeader");
+        QQuickItem *table = item("studentsTable");
+        QTRY_VERIFY(table->property("rows").toInt() == 2);
+        QCOMPARE(header->height() > 0, true);
+        const QImage shot = window()->grabWindow();
+        QVERIFY(shot.save(artifactPath(QStringLiteral("roster-dialog.png"))));
+        // The card's own ground, just inside its corner, is what the grid draws over.
+        const QPointF boxCorner = box->mapToScene(QPointF(0, 0));
+        const QColor card = colourAt(shot, window(), boxCorner - QPointF(12, 12));
+        const QPointF headerCorner = header->mapToScene(QPointF(3, 3));
+        QVERIFY2(near(colourAt(shot, window(), headerCorner), blended(0xFFFB8C00, 0xE0, card)),
+                 qPrintable(colourAt(shot, window(), headerCorner).name()));
+        const QPointF firstRow = table->mapToScene(QPointF(3, 3));
+        QVERIFY2(near(colourAt(shot, window(), firstRow), blended(0xFFFFFFFF, 0xB0, card)),
+                 qPrintable(colourAt(shot, window(), firstRow).name()));
+        const QPointF secondRow = table->mapToScene(QPointF(3, 63));
+        QVERIFY2(near(colourAt(shot, window(), secondRow), blended(0xFFFFECB3, 0x20, card)),
+                 qPrintable(colourAt(shot, window(), secondRow).name()));
+
+        // A click outside closes it.
+        Navigator::instance().barrierClicked(
+            Navigator::instance()
+                .data(Navigator::instance().index(Navigator::instance().depth() - 1),
+                      Navigator::RouteIdRole)
+                .toInt());
+        QTRY_VERIFY(!item("studentsBox"));
     }
 
     // The tests' offscreen screen lies to the right of the origin (see shell.cmake), so only a
