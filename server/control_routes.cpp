@@ -27,6 +27,7 @@ QJsonObject steeringJson(const PracticeSteering &steering)
         { u"captcha_shape"_s, shapeName(steering.captchaShape) },
         { u"login_shape"_s, shapeName(steering.loginShape) },
         { u"question_shape"_s, shapeName(steering.questionShape) },
+        { u"exam_shape"_s, shapeName(steering.examShape) },
         { u"captcha_answer"_s, steering.captchaAnswer },
         { u"app_version"_s, steering.appVersion },
         { u"app_url_mac"_s, steering.downloadUrl },
@@ -94,6 +95,8 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
             valid = shape(loginShapeNamed, &next.loginShape);
         } else if (key == u"question_shape"_s) {
             valid = shape(questionShapeNamed, &next.questionShape);
+        } else if (key == u"exam_shape"_s) {
+            valid = shape(examShapeNamed, &next.examShape);
         } else {
             return Envelope::refused(u"未知的设置项："_s + key);
         }

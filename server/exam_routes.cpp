@@ -98,6 +98,20 @@ Envelope pullExam(PracticeState &state, const QHttpServerRequest &request)
     const Checked<Signin> who = signedIn(state, request);
     if (!who)
         return who.refusal();
+    switch (state.steering.examShape) {
+    case ExamShape::None:
+        return Envelope::ok(QJsonValue::Null);
+    case ExamShape::Empty:
+        return Envelope::ok(QJsonObject());
+    case ExamShape::NoStudents: {
+        QJsonObject exam = examJson(state, *who->schoolClass);
+        exam.insert(u"students"_s, QJsonArray());
+        exam.insert(u"student_count"_s, 0);
+        return Envelope::ok(exam);
+    }
+    case ExamShape::Normal:
+        break;
+    }
     return Envelope::ok(examJson(state, *who->schoolClass));
 }
 

@@ -35,6 +35,13 @@ constexpr ShapeRow<QuestionShape> questionShapes[] = {
     { QuestionShape::NoStudent, u"no_student" },
 };
 
+constexpr ShapeRow<ExamShape> examShapes[] = {
+    { ExamShape::Normal, u"normal" },
+    { ExamShape::None, u"none" },
+    { ExamShape::Empty, u"empty" },
+    { ExamShape::NoStudents, u"no_students" },
+};
+
 template<typename Shape, std::size_t N>
 QString nameIn(const ShapeRow<Shape> (&rows)[N], Shape shape)
 {
@@ -92,6 +99,16 @@ QString shapeName(QuestionShape shape)
 std::optional<QuestionShape> questionShapeNamed(const QString &name)
 {
     return shapeIn(questionShapes, name);
+}
+
+QString shapeName(ExamShape shape)
+{
+    return nameIn(examShapes, shape);
+}
+
+std::optional<ExamShape> examShapeNamed(const QString &name)
+{
+    return shapeIn(examShapes, name);
 }
 
 std::optional<CaptchaShape> captchaShapeNamed(const QString &name)

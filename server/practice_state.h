@@ -42,14 +42,24 @@ enum class QuestionShape {
     NoStudent, // "student" null
 };
 
+// How the exam pull answers: the class's exam, or no exam at all.
+enum class ExamShape {
+    Normal,
+    None, // data null
+    Empty, // data {}
+    NoStudents, // the exam with an empty "students" list
+};
+
 // The shapes' names on the command line and in test control: "normal", "empty_id", …
 QString shapeName(CaptchaShape shape);
 QString shapeName(LoginShape shape);
 QString shapeName(QuestionShape shape);
+QString shapeName(ExamShape shape);
 // Nothing for a name that is not one of the names above.
 std::optional<CaptchaShape> captchaShapeNamed(const QString &name);
 std::optional<LoginShape> loginShapeNamed(const QString &name);
 std::optional<QuestionShape> questionShapeNamed(const QString &name);
+std::optional<ExamShape> examShapeNamed(const QString &name);
 QStringList captchaShapeNames();
 QStringList loginShapeNames();
 
@@ -68,6 +78,7 @@ struct PracticeSteering
     CaptchaShape captchaShape = CaptchaShape::Normal;
     LoginShape loginShape = LoginShape::Normal;
     QuestionShape questionShape = QuestionShape::Normal;
+    ExamShape examShape = ExamShape::Normal;
     QString captchaAnswer; // empty: a random answer per captcha
     QString appVersion = QStringLiteral("1.0.0");
     QString downloadUrl = QStringLiteral("https://example.com/corvasse/download");

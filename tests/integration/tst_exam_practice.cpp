@@ -531,6 +531,34 @@ private Q_SLOTS:
         QVERIFY(!m_home->dataSource());
     }
 
+    void anExamWithoutStudentsOrNoExam_data()
+    {
+        QTest::addColumn<QString>("shape"); // of the server's exam pull
+        QTest::addColumn<bool>("roster"); // shown, with no rows; else the hint
+        QTest::newRow("no exam") << QStringLiteral("none") << false;
+        QTest::newRow("empty exam") << QStringLiteral("empty") << false;
+        QTest::newRow("no students") << QStringLiteral("no_students") << true;
+    }
+    void anExamWithoutStudentsOrNoExam()
+    {
+        QFETCH(QString, shape);
+        QFETCH(bool, roster);
+        signIn();
+        m_server.control(QStringLiteral("faults"), { { QStringLiteral("exam_shape"), shape } });
+        runTask(m_home->pullExam());
+        QCOMPARE(loggedMessages(*m_home->logs()).last(), QStringLiteral("抽取试题"));
+        if (!roster) {
+            QCOMPARE(shownHint(), QStringLiteral("没有分配的试题"));
+            QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
+            QVERIFY(!m_home->dataSource());
+            return;
+        }
+        QCOMPARE(Navigator::instance().currentKind(), RouteKind::studentsDialog);
+        QVERIFY(m_home->students().isEmpty());
+        QCOMPARE(m_home->dataSource()->rowCount(), 0);
+        QCOMPARE(m_home->dataSource()->columnCount(), 6);
+    }
+
     void rosterRowsAndTheirButtons_data()
     {
         QTest::addColumn<QJsonArray>("students");
