@@ -1,5 +1,6 @@
 #include "ex_string.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
 
@@ -17,4 +18,15 @@ QColor ExString::toColor(QStringView text)
         throw std::invalid_argument("not a hexadecimal colour text: "
                                     + text.toString().toStdString());
     return QColor::fromRgba(QRgb((value + 0xFF000000ULL) & 0xFFFFFFFFULL));
+}
+
+std::optional<qint64> ExString::toDecimal(const QString &text)
+{
+    // The pattern first: toLongLong alone would also accept surrounding white space.
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }

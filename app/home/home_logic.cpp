@@ -8,10 +8,9 @@
 #include "data/app_data.h"
 #include "data/json_text.h"
 #include "ex/ex_hint.h"
+#include "ex/ex_string.h"
 #include "home/exam_logic.h"
 #include "home/student_data_source.h"
-
-#include <QRegularExpression>
 
 namespace {
 const QString connectingText = QStringLiteral("正在连接...");
@@ -20,12 +19,7 @@ const QString connectionFailedText = QStringLiteral("连接失败");
 // The decimal integer a text holds; nothing for any other value.
 std::optional<qint64> decimalInteger(const QJsonValue &value)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!value.isString() || !decimal.match(value.toString()).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = value.toString().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
+    return value.isString() ? ExString::toDecimal(value.toString()) : std::nullopt;
 }
 
 // The server no longer accepts the sign-in: back to the login screen after a short pause. Goes

@@ -7,10 +7,10 @@
 #include "core/task.h"
 #include "data/app_data.h"
 #include "ex/ex_hint.h"
+#include "ex/ex_string.h"
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <functional>
 #include <optional>
 
@@ -26,12 +26,10 @@ QString requiredText(const QJsonObject &object, const QString &name, const QStri
 
 qint64 decimalInteger(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok, 10);
-    if (!decimal.match(text).hasMatch() || !ok)
+    const std::optional<qint64> number = ExString::toDecimal(text);
+    if (!number)
         throw AppError(QStringLiteral("Invalid radix-10 number: \"%1\"").arg(text));
-    return number;
+    return *number;
 }
 
 struct SignIn

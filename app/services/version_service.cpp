@@ -5,21 +5,18 @@
 #include "core/errors.h"
 #include "core/platform.h"
 #include "core/task.h"
-
-#include <QRegularExpression>
+#include "ex/ex_string.h"
 
 namespace {
 constexpr int comparedParts = 3;
 
 qint64 versionPart(const QString &part, const QString &version)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    bool ok = false;
-    const qint64 number = part.toLongLong(&ok, 10);
-    if (!decimal.match(part).hasMatch() || !ok)
+    const std::optional<qint64> number = ExString::toDecimal(part);
+    if (!number)
         throw AppError(QStringLiteral("version part \"%1\" of \"%2\" is not a decimal integer")
                            .arg(part, version));
-    return number;
+    return *number;
 }
 
 QStringList versionParts(const QString &version)
