@@ -122,6 +122,7 @@ Column {
 
         // The rows scroll when long values need more room than the card has: a value is never cut.
         Flickable {
+            id: studentRows
             objectName: "studentRows"
             anchors.left: parent.left
             anchors.right: parent.right
@@ -134,7 +135,7 @@ Column {
             boundsBehavior: Flickable.StopAtBounds
             // Shown whenever the rows are longer than the card, so the rest is seen to be there.
             ScrollBar.vertical: ScrollBar {
-                policy: rows.height > parent.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                policy: rows.height > studentRows.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
 
             Column {

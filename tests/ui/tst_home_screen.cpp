@@ -322,6 +322,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("promptDialog"));
         QCOMPARE(textOf("promptTitle"), QStringLiteral("提示"));
         QCOMPARE(textOf("promptMessage"), QStringLiteral("考生是否已完成当前答题？"));
+        if (QTest::currentDataTag() == QByteArray("yes"))
+            screenshot(QStringLiteral("home-prompt"));
         if (answer.isEmpty()) {
             Navigator::instance().barrierClicked(
                 Navigator::instance()
@@ -342,6 +344,9 @@ private Q_SLOTS:
         if (pulled) {
             QTRY_COMPARE(countdown()->remainingSeconds(), Countdown::fullSeconds);
             QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
+            QTRY_VERIFY(item("startButton0"));
+            if (!yes)
+                screenshot(QStringLiteral("home-practice-roster"));
         }
     }
 
