@@ -273,7 +273,10 @@ private Q_SLOTS:
         QCOMPARE(timerButton->property("label").toString(), QStringLiteral("暂停计时"));
         click(timerButton);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
-        timerButton->forceActiveFocus();
+        // Reached with Tab from the button before it, and pressed with Space.
+        item("pullButton")->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QTRY_VERIFY(timerButton->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_Space);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_2.png"));
         countdown()->reset();
