@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Corvasse
 
 // The application root: the screen stack drawn from the navigator, without transitions, and the

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QTranslator>
 
 namespace {
@@ -38,6 +39,14 @@ void installTranslations()
         delete controls;
 }
 
+// Compiles the components at `urls` into the engine's type cache, so loading them later only
+// creates their objects.
+void compileAhead(QQmlEngine &engine, const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls)
+        QQmlComponent(&engine, url, QQmlComponent::PreferSynchronous);
+}
+
 QCoro::Task<> showWindow()
 {
     WindowControl &window = Platform::windowControl();
@@ -52,8 +61,12 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     installFontSubstitutions();
     QLocale::setDefault(QLocale(QLocale::Chinese));
 
-    // 2. The stored login record (the empty record when nothing valid is stored).
-    const LoginData record = co_await LoginData::read();
+    // 2. The stored login record (the empty record when nothing valid is stored). The secure
+    // store answers over D-Bus; while it does, the engine compiles the root and the first screen,
+    // which creates nothing and shows nothing.
+    QCoro::Task<LoginData> reading = LoginData::read();
+    compileAhead(engine, { rootUrl, Route::page(RouteKind::launchPage).source() });
+    const LoginData record = co_await std::move(reading);
 
     // 3. The colour theme named in it, else Light; in force for the whole run.
     UiTheme::instance().apply(themeNamed(record.themeName).theme());

@@ -1,46 +1,29 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Shapes
 import Corvasse
 
-// The indeterminate circular progress indicator, in the theme's primary colour.
-BusyIndicator {
+// The indeterminate circular progress indicator, in the theme's primary colour: a ring with a gap
+// turning once every 1.1 seconds.
+Item {
     id: spinner
+    property bool running: true
+
     implicitWidth: 40
     implicitHeight: 40
-    running: true
 
-    contentItem: Item {
-        implicitWidth: spinner.implicitWidth
-        implicitHeight: spinner.implicitHeight
+    ArcItem {
+        id: ring
+        anchors.fill: parent
         visible: spinner.running
+        color: UiTheme.primary
+        lineWidth: 4
+        sweepAngle: 270
 
-        Shape {
-            id: ring
-            anchors.fill: parent
-            layer.enabled: true
-            layer.samples: 4
-            ShapePath {
-                strokeColor: UiTheme.primary
-                strokeWidth: 4
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: ring.width / 2
-                    centerY: ring.height / 2
-                    radiusX: ring.width / 2 - 3
-                    radiusY: ring.height / 2 - 3
-                    startAngle: 0
-                    sweepAngle: 270
-                }
-            }
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 1100
-                loops: Animation.Infinite
-                running: spinner.running
-            }
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1100
+            loops: Animation.Infinite
+            running: spinner.running
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Corvasse
 
 // Shown while start-up checks the version and the stored login.

@@ -1,0 +1,207 @@
+// Start-up speed: process start to the first rendered frame of Corvasse against a bare Qt Quick
+// window, run alternately, offscreen, with the practice server on loopback and the real Secret
+// Service (run it inside scripts/with-keyring). Two cases: an empty keyring (the launch screen,
+// then the login screen) and a stored valid record (the launch screen, then the home screen).
+// Prints the medians, their ratio to the bare window, the home screen's first frame and the peak
+// resident memory of each.
+//
+//   scripts/with-keyring build/dev/bench/bench_startup [runs]
+
+#include "api/user_api.h"
+#include "core/platform.h"
+#include "core/settings.h"
+#include "data/app_data.h"
+#include "services/desktop_services.h"
+#include "services/keychain_secure_store.h"
+#include "core/task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const QString captchaAnswer = QStringLiteral("ABCD");
+const QByteArray k1 = QByteArray(32, 'q').toBase64();
+const QByteArray k2 = QByteArray(32, 'Z').toBase64();
+const QByteArray frameMark = "Frame rendered";
+
+// The peak resident set of a running process, in MB (VmHWM).
+double peakRssMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+struct Run
+{
+    double firstFrameMs = -1; // process start to the first rendered frame
+    double screenFrameMs = -1; // process start to the first frame after `screenLine`
+    double peakMb = 0; // peak RSS once that screen has been drawn
+};
+
+// Starts `program` and reads its output until the first frame after a line containing
+// `screenLine` (or the first frame at all when it is empty), then ends it.
+Run measure(const QString &program, const QStringList &arguments, const QByteArray &screenLine)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    bool screenSeen = screenLine.isEmpty();
+    QByteArray pending;
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+        if (!process.waitForReadyRead(50) && !process.canReadLine())
+            continue;
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine();
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (line.contains(frameMark) && run.firstFrameMs < 0)
+                run.firstFrameMs = now;
+            if (!screenSeen && line.contains(screenLine))
+                screenSeen = true;
+            else if (screenSeen && line.contains(frameMark)) {
+                run.screenFrameMs = now;
+                // Let the screen settle (its requests answered) before reading the peak.
+                process.waitForReadyRead(300);
+                run.peakMb = peakRssMb(process.processId());
+                process.kill();
+                process.waitForFinished();
+                return run;
+            }
+        }
+    }
+    process.kill();
+    process.waitForFinished();
+    return run;
+}
+
+double median(QList<double> values)
+{
+    values.removeIf([](double v) { return v < 0; });
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+QCoro::Task<> storeRecord(bool signedIn)
+{
+    if (!signedIn) {
+        co_await LoginData::clear();
+        co_return;
+    }
+    const QJsonObject captcha = (co_await UserApi::captcha()).toObject();
+    // Built before the wait: g++ 12 cannot keep a braced list inside a co_await expression.
+    QJsonObject form;
+    form.insert(QStringLiteral("password"), QStringLiteral("kaoshi101"));
+    form.insert(QStringLiteral("captcha"), captchaAnswer);
+    form.insert(QStringLiteral("captchaId"), captcha.value(QStringLiteral("captchaId")));
+    const QJsonObject answer = (co_await UserApi::login(form)).toObject();
+    const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
+    const QString token = answer.value(QStringLiteral("token")).toString();
+    co_await LoginData::easySave([&](LoginData &record) {
+        record.token = token;
+        record.user = user.value(QStringLiteral("userName")).toString();
+        record.examCode = user.value(QStringLiteral("examCode")).toString();
+        record.id = user.value(QStringLiteral("email")).toString().toLongLong();
+    });
+}
+
+bool runUntilDone(QCoro::Task<> task)
+{
+    bool done = false;
+    bool failed = false;
+    [](QCoro::Task<> inner, bool &end, bool &failure) -> QCoro::Task<> {
+        const Outcome<> outcome = co_await settle(std::move(inner));
+        failure = !outcome;
+        if (failure)
+            std::fprintf(stderr, "bench_startup: %s\n", qPrintable(outcome.errorText()));
+        end = true;
+    }(std::move(task), done, failed);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return !failed;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The same names as Corvasse, so both read the same stored record.
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvasse"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvasse"));
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+    const QString binaries = QStringLiteral(CORVASSE_BINARY_DIR);
+    const QString corvasse = binaries + QStringLiteral("/host/Corvasse");
+    const QString bare = binaries + QStringLiteral("/bench/bench_bare_window");
+
+    QProcess server;
+    server.start(binaries + QStringLiteral("/server/practice-server"),
+                 { QStringLiteral("--captcha-answer"), captchaAnswer, QStringLiteral("--k1"),
+                   QString::fromLatin1(k1), QStringLiteral("--k2"), QString::fromLatin1(k2) });
+    if (!server.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "bench_startup: the practice server did not start\n");
+        return 1;
+    }
+    const QString baseUrl = QString::fromUtf8(server.readLine().trimmed());
+    qputenv("CORVASSE_SERVER_URL", baseUrl.toUtf8());
+    qputenv("CORVASSE_K1", k1);
+    Settings::setCurrent({ QUrl(baseUrl), QString::fromLatin1(k1), {} });
+    Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
+    Platform::registerSecureStore(std::make_unique<KeychainSecureStore>());
+
+    std::printf("start-up, offscreen, %d alternating runs each, medians (practice server %s)\n",
+                runs, qPrintable(baseUrl));
+    std::printf("%-16s %12s %12s %8s %12s %14s %10s\n", "case", "bare ms", "Corvasse ms", "ratio",
+                "screen ms", "Corvasse MB", "bare MB");
+    struct Case
+    {
+        const char *name;
+        bool signedIn;
+        QByteArray screenLine;
+    };
+    // The login screen asks for its captcha; the home screen reads the record's pairing code.
+    const Case cases[] = { { "empty keyring", false, "PATH: /base/captcha" },
+                           { "stored record", true, "user code:" } };
+    for (const Case &c : cases) {
+        if (!runUntilDone(storeRecord(c.signedIn)))
+            return 1;
+        QList<double> bareFrames, appFrames, screenFrames, appPeaks, barePeaks;
+        for (int i = 0; i < runs; ++i) {
+            const Run floor = measure(bare, {}, {});
+            const Run app = measure(corvasse, {}, c.screenLine);
+            bareFrames.append(floor.firstFrameMs);
+            barePeaks.append(floor.peakMb);
+            appFrames.append(app.firstFrameMs);
+            screenFrames.append(app.screenFrameMs);
+            appPeaks.append(app.peakMb);
+        }
+        const double floorMs = median(bareFrames);
+        const double appMs = median(appFrames);
+        std::printf("%-16s %12.1f %12.1f %7.2fx %12.1f %14.1f %10.1f\n", c.name, floorMs, appMs,
+                    appMs / floorMs, median(screenFrames), median(appPeaks), median(barePeaks));
+    }
+    std::printf("targets: ratio <= 1.15x; login screen peak <= bare + 20 MB\n");
+    runUntilDone(LoginData::clear());
+    server.kill();
+    server.waitForFinished();
+    return 0;
+}
