@@ -34,6 +34,8 @@ Rectangle {
             objectName: "banner"
             anchors.fill: parent
             source: HomeStyle.images + "exam_banner_logo.png"
+            // Decoded at the size drawn (times the screen's pixel ratio), not the file's.
+            sourceSize: Qt.size(width, height)
             fillMode: Image.PreserveAspectCrop
             smooth: true
             mipmap: true
@@ -71,6 +73,7 @@ Rectangle {
         Image {
             anchors.fill: parent
             source: HomeStyle.images + "exam_page_bg.png"
+            sourceSize: Qt.size(width, height)
             fillMode: Image.PreserveAspectCrop
             opacity: 0.5
             smooth: true
