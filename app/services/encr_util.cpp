@@ -9,18 +9,104 @@
 #include "core/task.h"
 
 #include <QJsonObject>
+#include <QStringEncoder>
+#include <array>
+#include <coroutine>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int ivSize = 16;
 constexpr int keySize = 32;
 
-// Strict Base64: any character outside the alphabet, bad padding or a bad length fails.
+// The value of each character of the Base64 alphabet; -1 for every other byte.
+constexpr std::array<signed char, 256> base64Values = [] {
+    std::array<signed char, 256> values {};
+    values.fill(-1);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        values[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    return values;
+}();
+
+bool inAlphabet(char c)
+{
+    return base64Values[static_cast<unsigned char>(c)] >= 0;
+}
+
+// The bytes of `text` when it is well-formed Base64: alphabet characters only, then at most two
+// '=' that fill its length up to a multiple of four; without '=' any length counts, the last one
+// to three characters making zero to two bytes. Nothing for any other text.
+//
+// EVP_DecodeBlock rejects every byte outside the alphabet inside what it is given, but reads '='
+// anywhere as a zero digit and skips white space at the ends; those cases are ruled out here. The
+// text is narrowed to bytes a piece at a time, into a buffer that stays in the cache, and each
+// piece is searched for '=' and looked at its ends before OpenSSL decodes it.
+std::optional<QByteArray> decodeWellFormedBase64(QStringView text)
+{
+    constexpr qsizetype pieceSize = 4096; // characters, a multiple of four
+    const qsizetype size = text.size();
+    if (size == 0)
+        return QByteArray();
+    if (size > std::numeric_limits<int>::max() - 3)
+        return std::nullopt;
+    qsizetype padding = 0;
+    if (text.back() == u'=') {
+        padding = size >= 2 && text[size - 2] == u'=' ? 2 : 1;
+        if (size % 4 != 0)
+            return std::nullopt;
+    }
+    const qsizetype digits = size - padding;
+    const qsizetype rest = digits % 4;
+    const qsizetype whole = digits - rest;
+
+    QByteArray bytes(whole / 4 * 3 + 3, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
+    int written = 0;
+    QStringEncoder toLatin1(QStringConverter::Latin1); // anything else becomes '?'
+    unsigned char piece[pieceSize];
+    for (qsizetype at = 0; at < whole; at += pieceSize) {
+        const qsizetype length = std::min(pieceSize, whole - at);
+        toLatin1.appendToBuffer(reinterpret_cast<char *>(piece), text.sliced(at, length));
+        if (std::memchr(piece, '=', size_t(length)) || !inAlphabet(char(piece[0]))
+            || !inAlphabet(char(piece[length - 1])))
+            return std::nullopt;
+        const int decoded = EVP_DecodeBlock(out + written, piece, int(length));
+        if (decoded < 0)
+            return std::nullopt;
+        written += decoded;
+    }
+    if (rest > 0) {
+        // The last digits, filled up with zero digits: their first rest - 1 bytes are whole.
+        unsigned char block[4] = { 'A', 'A', 'A', 'A' };
+        for (qsizetype i = 0; i < rest; ++i) {
+            const QChar digit = text[whole + i];
+            if (digit.unicode() > 0x7f || !inAlphabet(char(digit.unicode())))
+                return std::nullopt;
+            block[i] = static_cast<unsigned char>(digit.unicode());
+        }
+        unsigned char last[3];
+        if (EVP_DecodeBlock(last, block, 4) != 3)
+            return std::nullopt;
+        std::memcpy(out + written, last, size_t(rest - 1));
+        written += int(rest - 1);
+    }
+    bytes.truncate(written);
+    return bytes;
+}
+
+// Strict Base64: any character outside the alphabet, bad padding or a bad length fails. A text
+// that is not well-formed is handed to Qt's strict decoder, which tells what is wrong with it.
 QByteArray decodeBase64(const QString &text)
 {
+    if (std::optional<QByteArray> decoded = decodeWellFormedBase64(text))
+        return *std::move(decoded);
     const auto result
         = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     switch (result.decodingStatus) {
@@ -34,6 +120,63 @@ QByteArray decodeBase64(const QString &text)
         throw std::invalid_argument("Invalid Base64 text: illegal padding");
     }
     throw std::invalid_argument("Invalid Base64 text");
+}
+
+// The text of `bytes` when they are well-formed UTF-8 that starts with no byte order mark and
+// holds no noncharacter: the very text QString::fromUtf8 makes of them, decoded in one tight pass.
+// Nothing for any other bytes, which QString::fromUtf8 then decodes with its replacements.
+std::optional<QString> decodeWellFormedUtf8(const QByteArray &bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = in + bytes.size();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return std::nullopt;
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto *const first = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = first;
+    const auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+    while (in < end) {
+        const unsigned lead = *in;
+        if (lead < 0x80) {
+            *out++ = char16_t(lead);
+            ++in;
+        } else if (lead < 0xE0) {
+            if (lead < 0xC2 || end - in < 2 || !continues(in[1]))
+                return std::nullopt;
+            *out++ = char16_t(((lead & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+        } else if (lead < 0xF0) {
+            if (end - in < 3 || !continues(in[1]) || !continues(in[2]))
+                return std::nullopt;
+            const char16_t unit
+                = char16_t(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            if (unit < 0x800 || QChar::isSurrogate(unit) || QChar::isNonCharacter(unit))
+                return std::nullopt;
+            *out++ = unit;
+            in += 3;
+        } else {
+            if (lead > 0xF4 || end - in < 4 || !continues(in[1]) || !continues(in[2])
+                || !continues(in[3]))
+                return std::nullopt;
+            const char32_t point = ((lead & 0x07) << 18) | ((in[1] & 0x3F) << 12)
+                | ((in[2] & 0x3F) << 6) | (in[3] & 0x3F);
+            if (point < 0x10000 || point > 0x10FFFF || QChar::isNonCharacter(point))
+                return std::nullopt;
+            *out++ = QChar::highSurrogate(point);
+            *out++ = QChar::lowSurrogate(point);
+            in += 4;
+        }
+    }
+    text.truncate(out - first);
+    return text;
+}
+
+// The text of UTF-8 bytes; a malformed sequence becomes U+FFFD.
+QString decodeUtf8(const QByteArray &bytes)
+{
+    if (std::optional<QString> text = decodeWellFormedUtf8(bytes))
+        return *std::move(text);
+    return QString::fromUtf8(bytes);
 }
 
 // The cipher library's own description of its latest failure, its error queue emptied.
@@ -65,7 +208,15 @@ QCoro::Task<QString> requestServerKey()
     co_return serverKey.toString();
 }
 
-QByteArray decipher(const QByteArray &key, const QByteArray &iv, const QByteArray &cipherText)
+// AES-256-CBC, looked up in the cipher library once rather than at every use.
+const EVP_CIPHER *aes256Cbc()
+{
+    static EVP_CIPHER *const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    return fetched ? fetched : EVP_aes_256_cbc();
+}
+
+// The plain bytes of `data`: the IV (its first 16 bytes) and the cipher text after it.
+QByteArray decipher(const QByteArray &key, const QByteArray &data)
 {
     if (key.size() != keySize)
         throw std::invalid_argument("AES-256 needs a 32-byte key");
@@ -74,23 +225,145 @@ QByteArray decipher(const QByteArray &key, const QByteArray &iv, const QByteArra
     if (!context)
         throw AppError(cipherError("context"));
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
-    const auto *ivBytes = reinterpret_cast<const unsigned char *>(iv.constData());
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, keyBytes, ivBytes) != 1)
+    const auto *ivBytes = reinterpret_cast<const unsigned char *>(data.constData());
+    if (EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, keyBytes, ivBytes) != 1)
         throw AppError(cipherError("init"));
 
-    QByteArray plain(cipherText.size() + ivSize, Qt::Uninitialized);
+    const int cipherSize = int(data.size()) - ivSize;
+    QByteArray plain(cipherSize + ivSize, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(plain.data());
     int written = 0;
     int last = 0;
-    if (EVP_DecryptUpdate(context.get(), out, &written,
-                          reinterpret_cast<const unsigned char *>(cipherText.constData()),
-                          int(cipherText.size()))
-        != 1)
+    if (EVP_DecryptUpdate(context.get(), out, &written, ivBytes + ivSize, cipherSize) != 1)
         throw AppError(cipherError("update"));
     if (EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
         throw AppError(cipherError("final"));
     plain.truncate(written + last);
     return plain;
+}
+
+// What the secure store held under `cachedK2` when it was read last, or the K2 stored last, kept
+// in memory so that deciphering does not read the store for every text: a K2 with its expiry, or
+// that nothing usable was stored. It counts only while the stores are the ones it came from; a
+// K2 counts only while the stored expiry is still the one it came with and has not passed.
+struct KeptK2
+{
+    std::optional<QString> k2; // nothing: no K2 stored, or only an expired one
+    qint64 expiryMs = 0;
+    quint64 storeRegistrations = 0;
+};
+std::optional<KeptK2> keptK2;
+// Changes whenever the kept K2 is dropped or replaced, so that a read that started before does
+// not keep what it found.
+quint64 keptChanges = 0;
+
+void keepK2(std::optional<QString> k2, qint64 expiryMs)
+{
+    keptK2 = KeptK2 { std::move(k2), expiryMs, Platform::storeRegistrations() };
+    ++keptChanges;
+}
+
+void dropKeptK2()
+{
+    keptK2.reset();
+    ++keptChanges;
+}
+
+// The expiry stored in the preferences, when it is there and a number.
+std::optional<qint64> storedExpiryMs()
+{
+    const std::optional<QVariant> expiry
+        = Platform::preferences().value(QString::fromLatin1(EncryptionUtil::expiryKey));
+    if (!expiry)
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 expiryMs = expiry->toLongLong(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return expiryMs;
+}
+
+// The kept K2 while it still counts (an expiry equal to the present millisecond still counts);
+// else it is dropped.
+const KeptK2 *validKeptK2()
+{
+    if (!keptK2)
+        return nullptr;
+    if (keptK2->storeRegistrations != Platform::storeRegistrations()
+        || (keptK2->k2
+            && (storedExpiryMs() != keptK2->expiryMs
+                || keptK2->expiryMs < Clock::instance().nowMs()))) {
+        dropKeptK2();
+        return nullptr;
+    }
+    return &*keptK2;
+}
+
+// One read of the stored K2 under way, awaited by every lookup that starts before it ends: the
+// texts of a unit, deciphered at the same time, share it.
+class SharedRead
+{
+public:
+    using Result = Outcome<std::optional<QString>>;
+
+    SharedRead(quint64 registrations, quint64 changes)
+        : storeRegistrations(registrations), keptChanges(changes)
+    { }
+
+    // What the read found; resumes every waiting lookup.
+    void finish(Result result)
+    {
+        m_result.emplace(std::move(result));
+        const std::vector<std::coroutine_handle<>> waiting = std::exchange(m_waiting, {});
+        for (const std::coroutine_handle<> waiter : waiting)
+            waiter.resume();
+    }
+
+    // What a lookup awaits. It holds the read by a shared pointer, as g++ 12 may await a copy of
+    // an awaitable named in a co_await expression.
+    struct Wait
+    {
+        std::shared_ptr<SharedRead> read;
+        bool await_ready() const noexcept { return read->m_result.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) { read->m_waiting.push_back(waiter); }
+        Result await_resume() const { return *read->m_result; }
+    };
+
+    const quint64 storeRegistrations;
+    const quint64 keptChanges;
+
+private:
+    std::optional<Result> m_result;
+    std::vector<std::coroutine_handle<>> m_waiting;
+};
+std::shared_ptr<SharedRead> pendingRead;
+
+QCoro::Task<std::optional<QString>> readStoredK2Once()
+{
+    co_return co_await Platform::secureStore().read(
+        QString::fromLatin1(EncryptionUtil::cachedK2Key));
+}
+
+// The stored K2, from the read under way when there is one for the same stores and kept K2,
+// else from a new read.
+QCoro::Task<std::optional<QString>> readStoredK2()
+{
+    std::shared_ptr<SharedRead> read = pendingRead;
+    if (!read || read->storeRegistrations != Platform::storeRegistrations()
+        || read->keptChanges != keptChanges) {
+        read = std::make_shared<SharedRead>(Platform::storeRegistrations(), keptChanges);
+        pendingRead = read;
+        [](std::shared_ptr<SharedRead> reading) -> QCoro::Task<> {
+            SharedRead::Result result = co_await settle(readStoredK2Once());
+            if (pendingRead == reading)
+                pendingRead.reset();
+            reading->finish(std::move(result));
+        }(read);
+    }
+    SharedRead::Wait wait { std::move(read) };
+    const SharedRead::Result result = co_await wait;
+    result.rethrow();
+    co_return result.value();
 }
 } // namespace
 
@@ -101,9 +374,7 @@ QCoro::Task<QString> EncryptionUtil::decryptAES256(QString text)
     const QByteArray data = decodeBase64(text);
     if (data.size() < ivSize)
         throw std::invalid_argument("Cipher text is too short");
-    const QByteArray plain = decipher(key, data.first(ivSize), data.sliced(ivSize));
-    // A malformed sequence becomes U+FFFD.
-    co_return QString::fromUtf8(plain);
+    co_return decodeUtf8(decipher(key, data));
 }
 
 QCoro::Task<QString> EncryptionUtil::getK2()
@@ -118,25 +389,30 @@ QCoro::Task<QString> EncryptionUtil::getK2()
 
 QCoro::Task<std::optional<QString>> EncryptionUtil::getCachedK2()
 {
-    const std::optional<QString> k2
-        = co_await Platform::secureStore().read(QString::fromLatin1(cachedK2Key));
+    if (const KeptK2 *kept = validKeptK2())
+        co_return kept->k2;
+    const quint64 changesBefore = keptChanges;
+    const std::optional<QString> k2 = co_await readStoredK2();
     const std::optional<QVariant> expiry
         = Platform::preferences().value(QString::fromLatin1(expiryKey));
-    if (!k2 || !expiry)
-        co_return std::nullopt;
     bool isNumber = false;
-    const qint64 expiryMs = expiry->toLongLong(&isNumber);
+    const qint64 expiryMs = expiry ? expiry->toLongLong(&isNumber) : 0;
     // An expiry equal to the present millisecond still counts.
-    if (!isNumber || expiryMs < Clock::instance().nowMs())
+    const bool usable = k2 && isNumber && expiryMs >= Clock::instance().nowMs();
+    if (keptChanges == changesBefore)
+        keepK2(usable ? k2 : std::nullopt, expiryMs);
+    if (!usable)
         co_return std::nullopt;
     co_return k2;
 }
 
 QCoro::Task<> EncryptionUtil::cacheK2(QString k2)
 {
+    dropKeptK2();
     co_await Platform::secureStore().write(QString::fromLatin1(cachedK2Key), k2);
-    Platform::preferences().setValue(QString::fromLatin1(expiryKey),
-                                     QVariant(Clock::instance().nowMs() + k2LifetimeMs));
+    const qint64 expiryMs = Clock::instance().nowMs() + k2LifetimeMs;
+    Platform::preferences().setValue(QString::fromLatin1(expiryKey), QVariant(expiryMs));
+    keepK2(k2, expiryMs);
 }
 
 QCoro::Task<QString> EncryptionUtil::fetchK2FromServer()
