@@ -9,7 +9,6 @@
 #include "core/task.h"
 
 #include <QJsonObject>
-#include <QStringEncoder>
 #include <array>
 #include <coroutine>
 #include <cstring>
@@ -44,52 +43,45 @@ bool inAlphabet(char c)
 // '=' that fill its length up to a multiple of four; without '=' any length counts, the last one
 // to three characters making zero to two bytes. Nothing for any other text.
 //
-// EVP_DecodeBlock rejects every byte outside the alphabet inside what it is given, but reads '='
-// anywhere as a zero digit and skips white space at the ends; those cases are ruled out here. The
-// text is narrowed to bytes a piece at a time, into a buffer that stays in the cache, and each
-// piece is searched for '=' and looked at its ends before OpenSSL decodes it.
-std::optional<QByteArray> decodeWellFormedBase64(QStringView text)
+// EVP_DecodeBlock rejects every byte outside the alphabet inside the text but reads '=' anywhere
+// as a zero digit and skips white space at the ends; those cases are ruled out here, with one
+// search for '=' and a look at the ends, so the whole text is read only once, by OpenSSL.
+std::optional<QByteArray> decodeWellFormedBase64(const QByteArray &text)
 {
-    constexpr qsizetype pieceSize = 4096; // characters, a multiple of four
     const qsizetype size = text.size();
     if (size == 0)
         return QByteArray();
     if (size > std::numeric_limits<int>::max() - 3)
         return std::nullopt;
+    const char *chars = text.constData();
     qsizetype padding = 0;
-    if (text.back() == u'=') {
-        padding = size >= 2 && text[size - 2] == u'=' ? 2 : 1;
-        if (size % 4 != 0)
+    if (const void *equals = std::memchr(chars, '=', size_t(size))) {
+        const qsizetype at = static_cast<const char *>(equals) - chars;
+        if (size % 4 != 0 || at < size - 2 || (at == size - 2 && chars[size - 1] != '='))
             return std::nullopt;
+        padding = size - at;
     }
     const qsizetype digits = size - padding;
     const qsizetype rest = digits % 4;
     const qsizetype whole = digits - rest;
+    if (!inAlphabet(chars[0]) || !inAlphabet(chars[digits - 1]))
+        return std::nullopt;
 
     QByteArray bytes(whole / 4 * 3 + 3, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(bytes.data());
     int written = 0;
-    QStringEncoder toLatin1(QStringConverter::Latin1); // anything else becomes '?'
-    unsigned char piece[pieceSize];
-    for (qsizetype at = 0; at < whole; at += pieceSize) {
-        const qsizetype length = std::min(pieceSize, whole - at);
-        toLatin1.appendToBuffer(reinterpret_cast<char *>(piece), text.sliced(at, length));
-        if (std::memchr(piece, '=', size_t(length)) || !inAlphabet(char(piece[0]))
-            || !inAlphabet(char(piece[length - 1])))
+    if (whole > 0) {
+        written = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(chars), int(whole));
+        if (written < 0)
             return std::nullopt;
-        const int decoded = EVP_DecodeBlock(out + written, piece, int(length));
-        if (decoded < 0)
-            return std::nullopt;
-        written += decoded;
     }
     if (rest > 0) {
         // The last digits, filled up with zero digits: their first rest - 1 bytes are whole.
         unsigned char block[4] = { 'A', 'A', 'A', 'A' };
         for (qsizetype i = 0; i < rest; ++i) {
-            const QChar digit = text[whole + i];
-            if (digit.unicode() > 0x7f || !inAlphabet(char(digit.unicode())))
+            if (!inAlphabet(chars[whole + i]))
                 return std::nullopt;
-            block[i] = static_cast<unsigned char>(digit.unicode());
+            block[i] = static_cast<unsigned char>(chars[whole + i]);
         }
         unsigned char last[3];
         if (EVP_DecodeBlock(last, block, 4) != 3)
@@ -105,10 +97,11 @@ std::optional<QByteArray> decodeWellFormedBase64(QStringView text)
 // that is not well-formed is handed to Qt's strict decoder, which tells what is wrong with it.
 QByteArray decodeBase64(const QString &text)
 {
-    if (std::optional<QByteArray> decoded = decodeWellFormedBase64(text))
+    const QByteArray latin1 = text.toLatin1(); // anything outside Latin-1 becomes '?'
+    if (std::optional<QByteArray> decoded = decodeWellFormedBase64(latin1))
         return *std::move(decoded);
     const auto result
-        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        = QByteArray::fromBase64Encoding(latin1, QByteArray::AbortOnBase64DecodingErrors);
     switch (result.decodingStatus) {
     case QByteArray::Base64DecodingStatus::Ok:
         return result.decoded;
@@ -120,63 +113,6 @@ QByteArray decodeBase64(const QString &text)
         throw std::invalid_argument("Invalid Base64 text: illegal padding");
     }
     throw std::invalid_argument("Invalid Base64 text");
-}
-
-// The text of `bytes` when they are well-formed UTF-8 that starts with no byte order mark and
-// holds no noncharacter: the very text QString::fromUtf8 makes of them, decoded in one tight pass.
-// Nothing for any other bytes, which QString::fromUtf8 then decodes with its replacements.
-std::optional<QString> decodeWellFormedUtf8(const QByteArray &bytes)
-{
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const auto *end = in + bytes.size();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return std::nullopt;
-    QString text(bytes.size(), Qt::Uninitialized);
-    auto *const first = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = first;
-    const auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
-    while (in < end) {
-        const unsigned lead = *in;
-        if (lead < 0x80) {
-            *out++ = char16_t(lead);
-            ++in;
-        } else if (lead < 0xE0) {
-            if (lead < 0xC2 || end - in < 2 || !continues(in[1]))
-                return std::nullopt;
-            *out++ = char16_t(((lead & 0x1F) << 6) | (in[1] & 0x3F));
-            in += 2;
-        } else if (lead < 0xF0) {
-            if (end - in < 3 || !continues(in[1]) || !continues(in[2]))
-                return std::nullopt;
-            const char16_t unit
-                = char16_t(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
-            if (unit < 0x800 || QChar::isSurrogate(unit) || QChar::isNonCharacter(unit))
-                return std::nullopt;
-            *out++ = unit;
-            in += 3;
-        } else {
-            if (lead > 0xF4 || end - in < 4 || !continues(in[1]) || !continues(in[2])
-                || !continues(in[3]))
-                return std::nullopt;
-            const char32_t point = ((lead & 0x07) << 18) | ((in[1] & 0x3F) << 12)
-                | ((in[2] & 0x3F) << 6) | (in[3] & 0x3F);
-            if (point < 0x10000 || point > 0x10FFFF || QChar::isNonCharacter(point))
-                return std::nullopt;
-            *out++ = QChar::highSurrogate(point);
-            *out++ = QChar::lowSurrogate(point);
-            in += 4;
-        }
-    }
-    text.truncate(out - first);
-    return text;
-}
-
-// The text of UTF-8 bytes; a malformed sequence becomes U+FFFD.
-QString decodeUtf8(const QByteArray &bytes)
-{
-    if (std::optional<QString> text = decodeWellFormedUtf8(bytes))
-        return *std::move(text);
-    return QString::fromUtf8(bytes);
 }
 
 // The cipher library's own description of its latest failure, its error queue emptied.
@@ -374,7 +310,8 @@ QCoro::Task<QString> EncryptionUtil::decryptAES256(QString text)
     const QByteArray data = decodeBase64(text);
     if (data.size() < ivSize)
         throw std::invalid_argument("Cipher text is too short");
-    co_return decodeUtf8(decipher(key, data));
+    // A malformed sequence becomes U+FFFD.
+    co_return QString::fromUtf8(decipher(key, data));
 }
 
 QCoro::Task<QString> EncryptionUtil::getK2()
