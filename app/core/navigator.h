@@ -19,6 +19,7 @@ inline const QString headPanel = QStringLiteral("HeadPanel");
 inline const QString updateDialog = QStringLiteral("UpdateDialog");
 inline const QString selectionDialog = QStringLiteral("SelectionDialog");
 inline const QString studentsDialog = QStringLiteral("StudentsDialog");
+inline const QString promptDialog = QStringLiteral("PromptDialog");
 } // namespace RouteKind
 
 // One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.

@@ -1,16 +1,25 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Corvasse
 
-// The teacher's working screen: the banner with the teacher's avatar on top, the body beneath.
+// The teacher's working screen: the banner with the teacher's avatar on top; beneath it, over a
+// faint background picture, the four action buttons, then the left panel (channel, student, log)
+// beside the right panel (questions and timer). It draws what the controllers of its state hold
+// and calls their operations.
 Rectangle {
     id: page
     objectName: "homePage"
     color: UiTheme.background
 
+    readonly property HomePageState pageState: homeState
+
     HomePageState {
-        id: pageState
+        id: homeState
     }
+
+    Component.onCompleted: homeState.shown()
 
     Item {
         id: topBar
@@ -24,12 +33,13 @@ Rectangle {
         Image {
             objectName: "banner"
             anchors.fill: parent
-            source: "qrc:/Corvasse/assets/images/exam_banner_logo.png"
+            source: HomeStyle.images + "exam_banner_logo.png"
             fillMode: Image.PreserveAspectCrop
             smooth: true
+            mipmap: true
         }
 
-        CircleImage {
+        RoundedImage {
             id: avatar
             objectName: "avatar"
             anchors.right: parent.right
@@ -37,12 +47,15 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 42
             height: 42
-            source: "qrc:/Corvasse/assets/images/cat.jpeg"
+            radius: 21
+            source: HomeStyle.images + "cat.jpeg"
+            Accessible.role: Accessible.Button
+            Accessible.name: "个人信息"
 
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: pageState.headLogic.clickHeadImage()
+                onClicked: homeState.headLogic.clickHeadImage()
             }
         }
     }
@@ -54,5 +67,102 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: topBar.bottom
         anchors.bottom: parent.bottom
+
+        Image {
+            anchors.fill: parent
+            source: HomeStyle.images + "exam_page_bg.png"
+            fillMode: Image.PreserveAspectCrop
+            opacity: 0.5
+            smooth: true
+        }
+
+        Item {
+            id: inset
+            anchors.fill: parent
+            anchors.margins: 16
+
+            // Four buttons spread evenly: the same room before, between and after them.
+            Item {
+                id: actions
+                objectName: "actionButtons"
+                width: parent.width
+                height: 110
+                readonly property real gap: (width - 4 * 405) / 5
+
+                Repeater {
+                    model: [
+                        { name: "pullButton", label: "抽取试题" },
+                        { name: "timerButton", label: "开始计时" },
+                        { name: "stopButton", label: "停止计时" },
+                        { name: "moreButton", label: "更多功能" }
+                    ]
+
+                    ActionButton {
+                        id: actionButton
+                        required property int index
+                        required property var modelData
+                        // Guarded: the state goes before the buttons when the screen is removed.
+                        readonly property bool running: !!homeState && !!homeState.countdownLogic
+                                                        && homeState.countdownLogic.isRunning
+
+                        objectName: modelData.name
+                        x: actions.gap + index * (405 + actions.gap)
+                        label: index === 1 && running ? "暂停计时" : modelData.label
+                        face: HomeStyle.images + (index === 0 ? "exam_btn_bg1.png"
+                                                  : index === 1 ? (running ? "exam_btn_bg2_2.png" : "exam_btn_bg2_1.png")
+                                                  : index === 2 ? "exam_btn_bg3.png" : "exam_btn_bg4.png")
+                        raised: !!homeState && homeState.hoverStates[index] === true
+                        onHoveredChanged: homeState.setHovered(index, hovered)
+                        onClicked: {
+                            switch (index) {
+                            case 0: homeState.pullForNextStudent(); break;
+                            case 1: homeState.toggleCountdown(); break;
+                            case 2: homeState.stopUnit(); break;
+                            default: homeState.pressFourthButton(); break;
+                            }
+                        }
+                    }
+                }
+            }
+
+            LeftPanel {
+                id: leftPanel
+                objectName: "leftPanel"
+                anchors.top: actions.bottom
+                anchors.left: parent.left
+                homeLogic: homeState.homeLogic
+                examLogic: homeState.examLogic
+            }
+
+            // The right panel: the questions taking the free width, 38 apart from the timer column.
+            Item {
+                id: rightPanel
+                objectName: "rightPanel"
+                anchors.top: actions.bottom
+                anchors.bottom: parent.bottom
+                anchors.left: leftPanel.right
+                anchors.leftMargin: 10
+                anchors.right: parent.right
+
+                QuestionPanel {
+                    objectName: "questionPanel"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32 - 38 - timer.width
+                    height: parent.height - 32
+                    examLogic: homeState.examLogic
+                }
+
+                TimerPanel {
+                    id: timer
+                    objectName: "timerPanel"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    y: 16
+                    height: parent.height - 32
+                    countdown: homeState.countdownLogic
+                }
+            }
+        }
     }
 }

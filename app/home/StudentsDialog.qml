@@ -115,7 +115,7 @@ Item {
                         }
 
                         Button {
-                            objectName: "startButton" + cell.row
+                            objectName: cell.isAction ? "startButton" + cell.row : ""
                             anchors.centerIn: parent
                             visible: cell.isAction
                             enabled: cell.canStart

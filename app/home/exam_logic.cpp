@@ -255,6 +255,13 @@ void ExamLogic::animateToItem(int index)
                                        .add(QStringLiteral("message"), QString::number(index)));
 }
 
+void ExamLogic::chooseQuestion(int index)
+{
+    setCurrentIndex(index);
+    setHasScrolledToSelection(false);
+    animateToItem(index);
+}
+
 QCoro::Task<std::optional<QString>> ExamLogic::decryptedText(QJsonValue plain, QJsonValue encrypted)
 {
     if (encrypted.isString() && !encrypted.toString().isEmpty()) {

@@ -170,6 +170,9 @@ public:
     // Highlights the question at `index`, makes it current and brings it to the middle of the list
     // when there is one, and tells the student client either way.
     Q_INVOKABLE void animateToItem(int index);
+    // A click on the card of question `index`: it becomes current and is brought to the middle
+    // again, and the student client is told, also when it was current already.
+    Q_INVOKABLE void chooseQuestion(int index);
     // Opens the selection dialog over the screen: selecting, with its text. Closed by
     // endSelection.
     void beginSelection();

@@ -1,7 +1,150 @@
 #include "home_page_state.h"
 
+#include "channel/web_socket_service.h"
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/navigator.h"
 #include "core/service_registry.h"
+#include "core/task.h"
+
+namespace {
+// Home screens alive. Only when the last one goes do its controllers leave the registry: a second
+// home screen (after signing in again over the first) shares them.
+int g_liveStates = 0;
+} // namespace
 
 HomePageState::HomePageState(QObject *parent)
-    : QObject(parent), m_headLogic(ServiceRegistry::instance().findOrPut<HeadLogic>())
-{ }
+    : QObject(parent),
+      m_headLogic(ServiceRegistry::instance().findOrPut<HeadLogic>()),
+      m_homeLogic(ServiceRegistry::instance().findOrPut<HomeLogic>()),
+      m_examLogic(ServiceRegistry::instance().findOrPut<ExamLogic>())
+{
+    ++g_liveStates;
+}
+
+HomePageState::~HomePageState()
+{
+    --g_liveStates;
+    if (m_countdown) {
+        m_countdown->release();
+        delete m_countdown;
+    }
+    if (m_examLogic)
+        m_examLogic->releaseListControllers();
+    WebSocketService &channel = WebSocketService::instance();
+    channel.disconnect();
+    channel.dispose();
+    if (g_liveStates > 0)
+        return;
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    if (m_examLogic && registry.find<ExamLogic>() == m_examLogic)
+        registry.remove<ExamLogic>();
+    if (m_homeLogic && registry.find<HomeLogic>() == m_homeLogic)
+        registry.remove<HomeLogic>();
+    if (m_headLogic && registry.find<HeadLogic>() == m_headLogic)
+        registry.remove<HeadLogic>();
+}
+
+void HomePageState::shown()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_countdown = new Countdown(this);
+    Q_EMIT countdownLogicChanged();
+    detach(connectAfterLoad(), QStringLiteral("Opening the home screen"));
+}
+
+QCoro::Task<> HomePageState::connectAfterLoad()
+{
+    const QPointer<HomePageState> self(this);
+    if (m_homeLogic)
+        co_await m_homeLogic->loadUserData();
+    if (!self)
+        co_return;
+    co_await Clock::instance().delay(firstConnectionDelayMs);
+    if (!self || !m_homeLogic)
+        co_return;
+    co_await m_homeLogic->connectTeacher();
+}
+
+void HomePageState::setHovered(int index, bool hovered)
+{
+    if (index < 0 || index >= m_hoverStates.size() || m_hoverStates.at(index) == hovered)
+        return;
+    m_hoverStates[index] = hovered;
+    Q_EMIT hoverStatesChanged();
+}
+
+void HomePageState::pullForNextStudent()
+{
+    detach(nextStudent(), QStringLiteral("Pulling the exam"));
+}
+
+void HomePageState::toggleCountdown()
+{
+    if (m_countdown)
+        m_countdown->startOrResume();
+}
+
+void HomePageState::stopUnit()
+{
+    detach(stopAndCloseUnit(), QStringLiteral("Stopping the unit"));
+}
+
+void HomePageState::pressFourthButton()
+{
+    Console::print(QStringLiteral("Button 3 clicked!"));
+}
+
+void HomePageState::pullAndReset()
+{
+    if (m_homeLogic)
+        detach(m_homeLogic->pullExam(), QStringLiteral("Pulling the exam"));
+    if (m_countdown)
+        m_countdown->reset();
+}
+
+QCoro::Task<> HomePageState::nextStudent()
+{
+    if (!m_homeLogic || !m_countdown)
+        co_return;
+    if (m_homeLogic->unitId() <= 0) {
+        pullAndReset();
+        co_return;
+    }
+    const QPointer<HomePageState> self(this);
+    const QPointer<PromptChoice> prompt(new PromptChoice(this));
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), QStringLiteral("提示"));
+    properties.insert(QStringLiteral("message"), QStringLiteral("考生是否已完成当前答题？"));
+    properties.insert(QStringLiteral("prompt"), QVariant::fromValue(prompt.data()));
+    co_await Navigator::instance().showDialog(Route::modal(RouteKind::promptDialog, properties));
+    if (!self || !prompt)
+        co_return;
+    const PromptChoice::Answer answer = prompt->answer();
+    prompt->deleteLater();
+    if (answer == PromptChoice::Answer::no) {
+        pullAndReset();
+        co_return;
+    }
+    if (answer != PromptChoice::Answer::yes || !m_countdown || !m_homeLogic)
+        co_return;
+    // A failed completion report leaves the unit open and the countdown stopped.
+    const Outcome<> stopped = co_await settle(m_countdown->stop(m_homeLogic->unitId()));
+    if (!self || !stopped || !m_homeLogic)
+        co_return;
+    pullAndReset();
+    m_homeLogic->setUnitId(0);
+}
+
+QCoro::Task<> HomePageState::stopAndCloseUnit()
+{
+    if (!m_countdown || !m_homeLogic)
+        co_return;
+    const QPointer<HomePageState> self(this);
+    const Outcome<> stopped = co_await settle(m_countdown->stop(m_homeLogic->unitId()));
+    if (!self || !stopped || !m_homeLogic)
+        co_return;
+    m_homeLogic->setUnitId(0);
+}

@@ -1,24 +1,81 @@
 #pragma once
 
+#include "component/dialogs/prompt_choice.h"
+#include "home/countdown_logic.h"
+#include "home/exam_logic.h"
 #include "home/head/head_logic.h"
+#include "home/home_logic.h"
 
+#include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 
-// The home screen's state: registers the screen's controllers when the screen is created and
-// hands them to the view.
+// The home screen's state: registers the screen's three controllers when it is created, owns the
+// countdown from the moment the screen is first shown, runs the action buttons' flows, and lets
+// go of the countdown, the question list's controllers and the dialogue channel when the screen
+// is removed. The view binds to the controllers it hands out and holds nothing of its own.
 class HomePageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(HeadLogic *headLogic READ headLogic CONSTANT)
+    Q_PROPERTY(HomeLogic *homeLogic READ homeLogic CONSTANT)
+    Q_PROPERTY(ExamLogic *examLogic READ examLogic CONSTANT)
+    Q_PROPERTY(Countdown *countdownLogic READ countdownLogic NOTIFY countdownLogicChanged)
+    Q_PROPERTY(QList<bool> hoverStates READ hoverStates NOTIFY hoverStatesChanged)
 
 public:
+    // Between the end of loading the stored record and the first connection attempt.
+    static constexpr qint64 firstConnectionDelayMs = 1000;
+    static constexpr int actionButtonCount = 4;
+
     explicit HomePageState(QObject *parent = nullptr);
+    // The screen is gone: countdown released, list controllers released, channel disconnected
+    // and released, then the screen's controllers leave the registry, so the next sign-in
+    // starts from a clean home screen.
+    ~HomePageState() override;
 
     HeadLogic *headLogic() const { return m_headLogic; }
+    HomeLogic *homeLogic() const { return m_homeLogic; }
+    ExamLogic *examLogic() const { return m_examLogic; }
+    Countdown *countdownLogic() const { return m_countdown; }
+    const QList<bool> &hoverStates() const { return m_hoverStates; }
+
+    // The screen is shown for the first time: a new countdown, the stored record loaded and,
+    // one second after that, the first connection attempt. Later calls do nothing.
+    Q_INVOKABLE void shown();
+    // The pointer entered (true) or left (false) action button `index` (0 to 3).
+    Q_INVOKABLE void setHovered(int index, bool hovered);
+
+    // Button 1: with no open unit, pulls the exam for the next student and resets the countdown;
+    // with one, first asks whether the student has finished. Started without waiting.
+    Q_INVOKABLE void pullForNextStudent();
+    // Button 2: starts, resumes or pauses the countdown.
+    Q_INVOKABLE void toggleCountdown();
+    // Button 3: stops the countdown and reports the open unit; the unit is closed once the report
+    // has succeeded. Started without waiting.
+    Q_INVOKABLE void stopUnit();
+    // Button 4: only says it was pressed.
+    Q_INVOKABLE void pressFourthButton();
+
+    QCoro::Task<> connectAfterLoad();
+    QCoro::Task<> nextStudent();
+    QCoro::Task<> stopAndCloseUnit();
+
+Q_SIGNALS:
+    void countdownLogicChanged();
+    void hoverStatesChanged();
 
 private:
+    // Pulls the exam without waiting for it, then resets the countdown.
+    void pullAndReset();
+
     QPointer<HeadLogic> m_headLogic;
+    QPointer<HomeLogic> m_homeLogic;
+    QPointer<ExamLogic> m_examLogic;
+    QPointer<Countdown> m_countdown;
+    QList<bool> m_hoverStates = QList<bool>(actionButtonCount, false);
+    bool m_shown = false;
 };

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,19 @@ inline QString signIn()
         record.id = user.value(QStringLiteral("email")).toString().toLongLong();
     }));
     return token;
+}
+
+// The practice server steered by the test, with its captcha answer and the key halves `k1` and
+// `k2`.
+inline QStringList practiceServerOptions(const QByteArray &k1, const QByteArray &k2)
+{
+    return { QStringLiteral("--test-control"),
+             QStringLiteral("--captcha-answer"),
+             captchaAnswer,
+             QStringLiteral("--k1"),
+             QString::fromLatin1(k1.toBase64()),
+             QStringLiteral("--k2"),
+             QString::fromLatin1(k2.toBase64()) };
 }
 
 // The id of the first student of a pulled exam.

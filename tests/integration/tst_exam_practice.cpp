@@ -156,11 +156,7 @@ class TestExamPractice : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(m_server.start({ QStringLiteral("--test-control"),
-                                  QStringLiteral("--captcha-answer"), captchaAnswer,
-                                  QStringLiteral("--k1"), QString::fromLatin1(k1.toBase64()),
-                                  QStringLiteral("--k2"), QString::fromLatin1(k2.toBase64()) }),
-                 qPrintable(m_server.errorString()));
+        QVERIFY2(m_server.start(practiceServerOptions(k1, k2)), qPrintable(m_server.errorString()));
     }
     void init()
     {

@@ -1,4 +1,4 @@
-#include "circle_image.h"
+#include "rounded_image.h"
 
 #include "core/console.h"
 
@@ -14,12 +14,12 @@ QString localPath(const QUrl &url)
 }
 } // namespace
 
-CircleImage::CircleImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+RoundedImage::RoundedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-void CircleImage::setSource(const QUrl &source)
+void RoundedImage::setSource(const QUrl &source)
 {
     if (source == m_source)
         return;
@@ -32,20 +32,40 @@ void CircleImage::setSource(const QUrl &source)
     update();
 }
 
-void CircleImage::paint(QPainter *painter)
+void RoundedImage::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void RoundedImage::setStretch(bool stretch)
+{
+    if (stretch == m_stretch)
+        return;
+    m_stretch = stretch;
+    Q_EMIT stretchChanged();
+    update();
+}
+
+void RoundedImage::paint(QPainter *painter)
 {
     if (m_image.isNull())
         return;
     const QRectF bounds(0, 0, width(), height());
-    // Cover: scale until both sides fill the item, then centre the overflow.
+    // Cover: scale until both sides fill the item, then centre the overflow. Stretch: the
+    // item's size exactly.
     const qreal scale
         = std::max(bounds.width() / m_image.width(), bounds.height() / m_image.height());
-    const QSizeF drawn(m_image.width() * scale, m_image.height() * scale);
+    const QSizeF drawn
+        = m_stretch ? bounds.size() : QSizeF(m_image.width() * scale, m_image.height() * scale);
     const QPointF origin(bounds.center().x() - drawn.width() / 2,
                          bounds.center().y() - drawn.height() / 2);
 
     // Scaled down once with a smoothing filter, at the device's pixel density, then used as the
-    // brush of an antialiased circle.
+    // brush of an antialiased rounded rectangle.
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (drawn * ratio).toSize().expandedTo(QSize(1, 1));
     if (m_scaled.size() != pixels)
@@ -59,5 +79,6 @@ void CircleImage::paint(QPainter *painter)
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush);
-    painter->drawEllipse(bounds);
+    const qreal corner = std::min(m_radius, std::min(bounds.width(), bounds.height()) / 2);
+    painter->drawRoundedRect(bounds, corner, corner);
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QUrl>
+
+// A picture scaled to cover the item and clipped to its rounded outline (a circle when the radius
+// is half the item's side). Drawn with QPainter so the clipping also works with the software
+// renderer.
+class RoundedImage : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // Stretched to the item's size instead of scaled to cover it.
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch NOTIFY stretchChanged)
+
+public:
+    explicit RoundedImage(QQuickItem *parent = nullptr);
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void sourceChanged();
+    void radiusChanged();
+    void stretchChanged();
+
+private:
+    QUrl m_source;
+    qreal m_radius = 0;
+    bool m_stretch = false;
+    QImage m_image;
+    QImage m_scaled; // m_image at the size last drawn
+};

@@ -1,0 +1,473 @@
+// The home screen, drawn offscreen against the practice server and the student simulator, timing
+// on the virtual clock: its lifecycle (the first connection a second after the stored record is
+// read; removal letting go of the countdown, the list controllers and the channel), the action
+// buttons with their prompt, the connection block, the student card and the system log, the
+// timer column and the question list.
+
+#include "../integration/server_access_support.h"
+#include "channel/web_socket_service.h"
+#include "core/console.h"
+#include "core/navigator.h"
+#include "core/service_registry.h"
+#include "core/settings.h"
+#include "home/countdown_logic.h"
+#include "home/exam_logic.h"
+#include "home/home_logic.h"
+#include "home/home_page_state.h"
+#include "main.h"
+#include "practice_server_process.h"
+#include "services/desktop_services.h"
+#include "student_sim_process.h"
+#include "test_environment.h"
+#include "test_util.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+const QByteArray k1 = QByteArray(32, 'q');
+const QByteArray k2 = QByteArray(32, 'Z');
+const QString completePath = QStringLiteral("/teacher/unit/complete");
+const QString examPath = QStringLiteral("/teacher/exam/pull");
+
+QString suffix()
+{
+    return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString();
+}
+
+// The clock line as drawn: a transparent space inside each digit pair.
+QString clockLine(int seconds)
+{
+    const QString gap = QStringLiteral("<font color=\"transparent\"> </font>");
+    const QString minutes = QStringLiteral("%1").arg(seconds / 60, 2, 10, QLatin1Char('0'));
+    const QString rest = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return minutes.at(0) + gap + minutes.at(1) + QStringLiteral(" : ") + rest.at(0) + gap
+        + rest.at(1);
+}
+} // namespace
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+    PracticeServerProcess m_server;
+    std::optional<TestEnvironment> m_env;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<StudentSimProcess> m_student;
+    int m_framesBefore = 0;
+
+    QQuickWindow *window() const
+    {
+        const auto roots = m_engine->rootObjects();
+        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    }
+    QQuickItem *item(const char *name) const
+    {
+        return findItem(window(), QString::fromLatin1(name));
+    }
+    HomePageState *pageState() const
+    {
+        QQuickItem *page = item("homePage");
+        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
+    }
+    HomeLogic *home() const { return ServiceRegistry::instance().find<HomeLogic>(); }
+    ExamLogic *exam() const { return ServiceRegistry::instance().find<ExamLogic>(); }
+    Countdown *countdown() const { return pageState()->countdownLogic(); }
+    QString textOf(const char *name) const { return item(name)->property("text").toString(); }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void screenshot(const QString &name)
+    {
+        QVERIFY(
+            window()->grabWindow().save(artifactPath(name + suffix() + QStringLiteral(".png"))));
+    }
+    void advanceSeconds(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i)
+            m_env->clock.advanceMs(1000);
+    }
+
+    // From a stored sign-in to the home screen, its record read.
+    void openHome()
+    {
+        signIn();
+        runTask(appMain(*m_engine));
+        QTRY_VERIFY(window() && window()->isExposed());
+        QTRY_VERIFY(pageState());
+        QTRY_VERIFY(!home()->examCode().isEmpty());
+    }
+    // The home screen's first connection, then a student simulator paired with it.
+    void pairStudent(const QStringList &options = {})
+    {
+        m_env->clock.advanceMs(HomePageState::firstConnectionDelayMs);
+        QTRY_COMPARE(home()->connectionStatus(), QStringLiteral("教师端已连接"));
+        m_student = std::make_unique<StudentSimProcess>();
+        QVERIFY2(
+            m_student->start(m_server.baseUrl(), home()->examCode(), home()->classId(), options),
+            qPrintable(m_student->errorString()));
+        QTRY_COMPARE(home()->connectionStatus(), QStringLiteral("匹配成功"));
+        QTRY_VERIFY(m_student->frames().contains(QByteArray("{\"type\":\"status\",\"status\":3}")));
+        m_framesBefore = int(m_student->frames().size());
+    }
+    // Pulls the exam with button 1, starts the first student's practice from the roster and
+    // waits for the simulator's choice to bring the questions.
+    void practiseFirstStudent()
+    {
+        click(item("pullButton"));
+        QTRY_VERIFY(item("startButton0"));
+        QTRY_VERIFY(item("startButton0")->isEnabled());
+        screenshot(QStringLiteral("home-roster"));
+        click(item("startButton0"));
+        QTRY_VERIFY(home()->selectedUnitId() > 0);
+        advanceSeconds(1);
+        QTRY_VERIFY(!exam()->questions().isEmpty());
+        QTRY_VERIFY(home()->unitId() > 0);
+    }
+    int served(const QString &method, const QString &path)
+    {
+        m_server.control(QStringLiteral("faults"), {});
+        return m_server.requests(method, path);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(practiceServerOptions(k1, k2)), qPrintable(m_server.errorString()));
+    }
+    void init()
+    {
+        m_env.emplace();
+        m_env->useSettings({ m_server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
+        m_server.control(QStringLiteral("reset"));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
+    }
+    void cleanup()
+    {
+        m_student.reset();
+        m_engine.reset();
+        m_env.reset();
+    }
+
+    void firstConnectionASecondAfterLoadAndEverythingReleasedOnRemoval()
+    {
+        openHome();
+        const QPointer<HomePageState> state = pageState();
+        const QPointer<Countdown> timer = countdown();
+        QVERIFY(timer);
+        QCOMPARE(textOf("examCodeText"), home()->examCode());
+        QCOMPARE(textOf("connectionStatusText"), QStringLiteral("未连接"));
+        screenshot(QStringLiteral("home-empty"));
+
+        m_env->clock.advanceMs(HomePageState::firstConnectionDelayMs - 1);
+        QTest::qWait(50);
+        QCOMPARE(home()->connectionStatus(), QStringLiteral("未连接"));
+        QVERIFY(!WebSocketService::instance().isConnected());
+        pairStudent();
+        QCOMPARE(textOf("connectionStatusText"), QStringLiteral("匹配成功"));
+        screenshot(QStringLiteral("home-paired"));
+
+        const QPointer<HomeLogic> homeLogic = home();
+        const QPointer<ExamLogic> examLogic = exam();
+        const QPointer<QuestionListController> list = examLogic->listController();
+        Navigator::instance().replaceAll(Route::page(RouteKind::loginPage));
+        QTRY_VERIFY(!state);
+        QVERIFY(!timer);
+        QVERIFY(!list);
+        QVERIFY(!WebSocketService::instance().isConnected());
+        QTRY_VERIFY(!homeLogic && !examLogic);
+        // The student is told its teacher went away; no heartbeat follows.
+        QVERIFY(m_student->waitForFrames(m_framesBefore + 1));
+        const int frames = int(m_student->frames().size());
+        advanceSeconds(int(HomeLogic::heartbeatMs / 1000) + 1);
+        QTest::qWait(200);
+        QCOMPARE(m_student->frames().size(), frames);
+    }
+
+    void connectButtonOnlyWhenUnpairedOrFailed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("not connected") << 0 << true;
+        QTest::newRow("teacher connected") << 1 << false;
+        QTest::newRow("teacher away") << 2 << false;
+        QTest::newRow("paired") << 3 << false;
+        QTest::newRow("odd status") << 9 << false;
+    }
+    void connectButtonOnlyWhenUnpairedOrFailed()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, enabled);
+        openHome();
+        home()->handleIncomingMessage({ { QStringLiteral("type"), QStringLiteral("status") },
+                                        { QStringLiteral("status"), status } });
+        QCOMPARE(item("connectButton")->isEnabled(), enabled);
+    }
+
+    void connectButtonReconnectsAfterAFailure()
+    {
+        openHome();
+        // The server cuts the teacher's channel shortly after it opens.
+        m_server.control(QStringLiteral("faults"),
+                         { { QStringLiteral("drop_teacher_after_ms"), 300 } });
+        m_env->clock.advanceMs(HomePageState::firstConnectionDelayMs);
+        QTRY_COMPARE(textOf("connectionStatusText"), QStringLiteral("教师端已连接"));
+        QVERIFY(!item("connectButton")->isEnabled());
+        QTRY_VERIFY(!WebSocketService::instance().isConnected());
+        m_env->clock.advanceMs(HomeLogic::heartbeatMs);
+        QTRY_COMPARE(textOf("connectionStatusText"), QStringLiteral("连接失败"));
+        QVERIFY(item("connectButton")->isEnabled());
+
+        m_server.control(QStringLiteral("reset"));
+        click(item("connectButton"));
+        QTRY_COMPARE(textOf("connectionStatusText"), QStringLiteral("教师端已连接"));
+        QVERIFY(!item("connectButton")->isEnabled());
+    }
+
+    void actionButtonsRaiseOnHoverAndActWithoutAnOpenUnit()
+    {
+        openHome();
+        QQuickItem *pull = item("pullButton");
+        QCOMPARE(QSizeF(pull->width(), pull->height()), QSizeF(405, 110));
+        // The pointer starts over the banner, away from every button.
+        QTest::mouseMove(window(), QPoint(600, 40));
+        QTRY_COMPARE(pageState()->hoverStates(), QList<bool>(4, false));
+        const QPointF below = pull->mapToScene(QPointF(pull->width() / 2, pull->height() + 3));
+        const QImage flat = window()->grabWindow();
+        QTest::mouseMove(window(), pull->mapToScene(QPointF(100, 50)).toPoint());
+        QTRY_COMPARE(pageState()->hoverStates(), (QList<bool> { true, false, false, false }));
+        QTRY_VERIFY(findItem(pull, QStringLiteral("shadow"))->isVisible());
+        const QImage raised = window()->grabWindow();
+        const qreal scale = raised.width() / qreal(window()->width());
+        QVERIFY(qGray(raised.pixel((below * scale).toPoint()))
+                < qGray(flat.pixel((below * scale).toPoint())) - 8);
+        QTest::mouseMove(window(), item("moreButton")->mapToScene(QPointF(100, 50)).toPoint());
+        QTRY_COMPARE(pageState()->hoverStates(), (QList<bool> { false, false, false, true }));
+        QVERIFY(!findItem(pull, QStringLiteral("shadow"))->isVisible());
+
+        // Button 4 only says so; button 3 with no open unit does nothing at all.
+        const int reports = served(QStringLiteral("POST"), completePath);
+        ConsoleCapture console;
+        const int logs = home()->logs()->rowCount();
+        click(item("moreButton"));
+        QTRY_COMPARE(console.lines(), QStringList { QStringLiteral("Button 3 clicked!") });
+        click(item("stopButton"));
+        QTest::qWait(100);
+        QCOMPARE(home()->logs()->rowCount(), logs);
+        QCOMPARE(home()->unitId(), 0);
+        QCOMPARE(served(QStringLiteral("POST"), completePath), reports);
+
+        // Button 2's face follows the countdown: running, paused, running, reset.
+        QQuickItem *timerButton = item("timerButton");
+        const auto face = [&] { return timerButton->property("face").toUrl().fileName(); };
+        QCOMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
+        click(timerButton);
+        QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_2.png"));
+        QCOMPARE(timerButton->property("label").toString(), QStringLiteral("暂停计时"));
+        click(timerButton);
+        QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
+        timerButton->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_2.png"));
+        countdown()->reset();
+        QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
+
+        // Button 1 with no open unit pulls at once and resets the countdown; no prompt.
+        click(timerButton);
+        advanceSeconds(3);
+        click(item("pullButton"));
+        QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
+        QVERIFY(!Navigator::instance().kinds().contains(RouteKind::promptDialog));
+        QCOMPARE(countdown()->remainingSeconds(), Countdown::fullSeconds);
+        QVERIFY(!countdown()->isRunning());
+    }
+
+    void buttonOneAsksWhetherTheStudentHasFinished_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("reportFails");
+        QTest::addColumn<bool>("pulled");
+        QTest::addColumn<bool>("unitClosed");
+        QTest::newRow("yes") << QStringLiteral("promptYes") << false << true << true;
+        QTest::newRow("no") << QStringLiteral("promptNo") << false << true << false;
+        QTest::newRow("yes, report fails") << QStringLiteral("promptYes") << true << false << false;
+        QTest::newRow("closed outside") << QString() << false << false << false;
+    }
+    void buttonOneAsksWhetherTheStudentHasFinished()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, reportFails);
+        QFETCH(bool, pulled);
+        QFETCH(bool, unitClosed);
+        openHome();
+        pairStudent({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        practiseFirstStudent();
+        const qint64 unit = home()->unitId();
+        click(item("timerButton"));
+        advanceSeconds(60);
+        if (reportFails)
+            m_server.control(QStringLiteral("faults"),
+                             { { QStringLiteral("fail_paths"), QJsonArray { completePath } } });
+        const int pulls = served(QStringLiteral("GET"), examPath);
+        const int reports = served(QStringLiteral("POST"), completePath);
+
+        click(item("pullButton"));
+        QTRY_VERIFY(item("promptDialog"));
+        QCOMPARE(textOf("promptTitle"), QStringLiteral("提示"));
+        QCOMPARE(textOf("promptMessage"), QStringLiteral("考生是否已完成当前答题？"));
+        if (answer.isEmpty()) {
+            Navigator::instance().barrierClicked(
+                Navigator::instance()
+                    .data(Navigator::instance().index(Navigator::instance().depth() - 1),
+                          Navigator::RouteIdRole)
+                    .toInt());
+        } else {
+            click(findItem(window(), answer));
+        }
+        QTRY_VERIFY(!item("promptDialog"));
+        const bool yes = answer == QStringLiteral("promptYes");
+        QTRY_COMPARE(served(QStringLiteral("POST"), completePath), reports + (yes ? 1 : 0));
+        QTRY_COMPARE(served(QStringLiteral("GET"), examPath), pulls + (pulled ? 1 : 0));
+        QTRY_COMPARE(home()->unitId(), unitClosed ? 0 : unit);
+        // Stopped with its summary while the report failed; reset after a pull.
+        QCOMPARE(countdown()->isStopped(), yes && !pulled);
+        QCOMPARE(item("usedTimeText")->isVisible(), yes && !pulled);
+        if (pulled) {
+            QTRY_COMPARE(countdown()->remainingSeconds(), Countdown::fullSeconds);
+            QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
+        }
+    }
+
+    void timerColumnShowsClockSummaryAndSegments()
+    {
+        openHome();
+        pairStudent({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        practiseFirstStudent();
+        QCOMPARE(textOf("clockText"), clockLine(900));
+        QVERIFY(!item("usedTimeText")->isVisible());
+        QCOMPARE(item("segmentList")->property("count").toInt(), 0);
+
+        click(item("timerButton"));
+        advanceSeconds(75);
+        click(item("segmentButton"));
+        advanceSeconds(30);
+        click(item("segmentButton"));
+        QTRY_COMPARE(item("segmentList")->property("count").toInt(), 2);
+        QQuickItem *list = item("segmentList");
+        QCOMPARE(countdown()->segments()->texts(),
+                 (QStringList { QStringLiteral("1:15"), QStringLiteral("0:30") }));
+        QVERIFY(findItem(list, QStringLiteral("segmentRow1")));
+        QCOMPARE(textOf("clockText"), clockLine(795));
+
+        // Paused: no summary. Stopped: the used time, without leading zeros.
+        click(item("timerButton"));
+        QVERIFY(!item("usedTimeText")->isVisible());
+        click(item("stopButton"));
+        QTRY_COMPARE(home()->unitId(), 0);
+        QVERIFY(item("usedTimeText")->isVisible());
+        QCOMPARE(textOf("usedTimeText"), QStringLiteral("本次共用时1分45秒"));
+        screenshot(QStringLiteral("home-stopped"));
+        // Everything of the right panel lies inside the window.
+        QQuickItem *right = item("rightPanel");
+        const QRectF inWindow = right->mapRectToScene(right->childrenRect());
+        QVERIFY2(QRectF(0, 0, window()->width(), window()->height()).contains(inWindow),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(inWindow.x())
+                                .arg(inWindow.y())
+                                .arg(inWindow.width())
+                                .arg(inWindow.height())));
+        for (const char *name : { "timerBox", "segmentList", "questionList" }) {
+            QQuickItem *part = item(name);
+            const QRectF rect = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+            QVERIFY2(rect.bottom() <= window()->height() - 16, name);
+        }
+
+        countdown()->reset();
+        QTRY_COMPARE(item("segmentList")->property("count").toInt(), 0);
+        QVERIFY(!item("usedTimeText")->isVisible());
+        QCOMPARE(textOf("clockText"), clockLine(900));
+    }
+
+    void clockReadsItsDigitPairs_data()
+    {
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("full") << 0 << 900;
+        QTest::newRow("59 left") << 841 << 59;
+        QTest::newRow("run out") << 901 << 0;
+    }
+    void clockReadsItsDigitPairs()
+    {
+        QFETCH(int, elapsed);
+        QFETCH(int, remaining);
+        openHome();
+        countdown()->startOrResume();
+        advanceSeconds(elapsed);
+        QTRY_COMPARE(countdown()->remainingSeconds(), qint64(remaining));
+        QCOMPARE(textOf("clockText"), clockLine(remaining));
+        // Run out is not a stop: no summary.
+        QVERIFY(!item("usedTimeText")->isVisible());
+    }
+
+    void questionCardsFollowTheCurrentQuestion()
+    {
+        openHome();
+        QVERIFY(item("questionPlaceholder")->isVisible());
+        QVERIFY(!item("questionList")->isVisible());
+        pairStudent({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        practiseFirstStudent();
+        QTRY_VERIFY(item("questionList")->isVisible());
+        QVERIFY(!item("questionPlaceholder")->isVisible());
+        QQuickItem *list = item("questionList");
+        QVERIFY(list->property("count").toInt() >= 4);
+
+        // The student block shows the student; a long value wraps instead of being cut.
+        QCOMPARE(textOf("studentNameValue"), exam()->studentName());
+        QQuickItem *desc = item("jobDescValue");
+        QVERIFY(desc->property("lineCount").toInt() > 1);
+        QVERIFY(desc->property("truncated").toBool() == false);
+
+        const QString code = home()->examCode();
+        const int before = int(m_student->frames().size());
+        QQuickItem *card = nullptr;
+        // Brought into view by hand first (ListView.Beginning), so a click can reach it.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 3), Q_ARG(int, 0));
+        QTRY_VERIFY((card = findItem(list, QStringLiteral("questionCard3"))));
+        click(card);
+        QTRY_COMPARE(exam()->currentIndex(), 3);
+        QCOMPARE(exam()->highlightedIndexes(), QList<int> { 3 });
+        const QByteArray animate = "{\"type\":\"animate\",\"code\":\"" + code.toUtf8()
+            + "\",\"user_type\":\"teacher\",\"status\":3,\"message\":\"3\"}";
+        QVERIFY(m_student->waitForFrames(before + 1));
+        QCOMPARE(m_student->frames().mid(before), QByteArrayList { animate });
+        // The card comes to the middle of the list, and its ground turns light blue.
+        QTRY_VERIFY(exam()->hasScrolledToSelection());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QRectF rect
+                    = card->mapRectToItem(list, QRectF(0, 0, card->width(), card->height()));
+                const qreal maxY = list->property("contentHeight").toReal() - list->height();
+                const bool atEnd = list->property("contentY").toReal() >= maxY - 1;
+                return atEnd || qAbs(rect.center().y() - list->height() / 2) < 2;
+            }(),
+            3000);
+        QQuickItem *face = findItem(card, QStringLiteral("questionFace"));
+        QCOMPARE(face->property("color").value<QColor>().rgba(), 0xFFEAF7FEu);
+        screenshot(QStringLiteral("home-practice"));
+
+        // The same card again: told again.
+        click(card);
+        QVERIFY(m_student->waitForFrames(before + 2));
+        QCOMPARE(m_student->frames().mid(before), (QByteArrayList { animate, animate }));
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home_screen.moc"
