@@ -1,20 +1,23 @@
-// bench_lists: the roster dialog (StudentsDialog.qml over a StudentDataSource) with 10 000
-// students against the same dialog with 10, rendered offscreen with Qt Quick's software renderer
-// as the UI tests render it. Timed for each:
-//   opening: the dialog made from its component, put in the window and drawn once (the first
-//            frame that shows it); the roster model is built before, as the exam pull builds it;
-//   scrolling: frames drawn while the grid moves by one row (60 px) a frame (a quick flick,
-//            3600 px/s at 60 frames a second) through 20 screens, so every frame brings in a new
-//            row; the 10-student grid, whose rows all fit, moves back and forth within its little
-//            room instead (both show ten rows in each frame, the last one cut).
+// bench_lists: long lists against short ones, rendered offscreen with Qt Quick's software
+// renderer as the UI tests render them: the roster dialog (StudentsDialog.qml over a
+// StudentDataSource) with 10 000 students against 10, and the question panel (QuestionPanel.qml
+// over the exam controller's question model) with 2 000 cards against 10. Timed for each:
+//   opening: the view made from its component, put in the window and drawn once (the first
+//            frame that shows it); the model is filled before, as the pull or the practice run
+//            fills it;
+//   scrolling: frames drawn while the list moves by 60 px a frame (a quick flick, 3600 px/s at
+//            60 frames a second) through 20 screens, so new rows or cards keep coming in; a short
+//            list moves back and forth within its room instead (the 10-student grid, whose rows
+//            all fit, within its 37 px, still showing ten rows each frame).
 // Each frame is drawn synchronously (QQuickWindow::grabWindow: polish, sync, render, read back),
-// so no frame waits for the render loop's timer. Printed: medians of the rounds, and the 10 000-
-// student figures as ratios against the 10-student ones (target <= 1.2).
+// so no frame waits for the render loop's timer. Printed: medians of the rounds, and the long
+// lists' figures as ratios against the short ones' (target <= 1.2).
 //
 //   QT_QPA_PLATFORM=offscreen <build>/bench/bench_lists [rounds]   (default 7)
 
 #include "bench_support.h"
 #include "core/platform.h"
+#include "core/service_registry.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
 #include "home/student_data_source.h"
@@ -28,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -77,7 +81,54 @@ struct Figures
     int frames = 0;
 };
 
-// One round: the dialog for `rows` students opened in `window`, scrolled, and closed again.
+// Opens the view of `url` with `properties` in `window`, draws it once, then scrolls its list
+// named `listName` by one step a frame through 20 screens (a list with less room than that goes
+// back and forth within it), and closes it again.
+void openAndScroll(QQmlEngine &engine, QQuickWindow &window, const QString &url,
+                   const QVariantMap &properties, const QString &listName, qreal step,
+                   Figures &figures)
+{
+    QQmlComponent component(&engine, QUrl(url));
+    if (component.isError())
+        qFatal("bench_lists: %s", qPrintable(component.errorString()));
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(properties));
+    auto *view = qobject_cast<QQuickItem *>(made.get());
+    if (!view)
+        qFatal("bench_lists: %s", qPrintable(component.errorString()));
+    view->setParentItem(window.contentItem());
+    view->setSize(window.size());
+    window.grabWindow();
+    figures.openMs = msSince(timer);
+
+    auto *list = view->findChild<QQuickItem *>(listName);
+    if (!list)
+        qFatal("bench_lists: no %s", qPrintable(listName));
+    const qreal screen = list->height();
+    const int frames = int(20 * screen / step);
+    timer.restart();
+    for (int frame = 1; frame <= frames; ++frame) {
+        // The room is measured again each frame: a list of cards of unequal height estimates it.
+        const qreal room = std::max<qreal>(0, list->property("contentHeight").toReal() - screen);
+        qreal y = frame * step;
+        if (room < 20 * screen) {
+            y = std::fmod(y, 2 * room);
+            if (y > room)
+                y = 2 * room - y;
+        }
+        list->setProperty("contentY", y);
+        window.grabWindow();
+    }
+    figures.frameMs = msSince(timer) / frames;
+    figures.frames = frames;
+    // (A ListView counts its items, a TableView its rows.)
+    const int length = std::max(list->property("count").toInt(), list->property("rows").toInt());
+    if (length > 100 && list->property("contentY").toReal() < 19 * screen)
+        qFatal("bench_lists: %s did not scroll", qPrintable(listName));
+}
+
+// The roster for `rows` students; the grid moves a row (60 px) a frame.
 Figures roster(QQmlEngine &engine, QQuickWindow &window, int rows)
 {
     Figures figures;
@@ -86,42 +137,65 @@ Figures roster(QQmlEngine &engine, QQuickWindow &window, int rows)
     timer.start();
     StudentDataSource source(list, 3001);
     figures.buildMs = msSince(timer);
-
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Corvasse/StudentsDialog.qml")));
-    if (component.isError())
-        qFatal("bench_lists: %s", qPrintable(component.errorString()));
-    timer.restart();
-    std::unique_ptr<QObject> made(component.createWithInitialProperties(
-        { { QStringLiteral("title"), QStringLiteral("模拟考试") },
-          { QStringLiteral("dataSource"), QVariant::fromValue(&source) } }));
-    auto *dialog = qobject_cast<QQuickItem *>(made.get());
-    if (!dialog)
-        qFatal("bench_lists: %s", qPrintable(component.errorString()));
-    dialog->setParentItem(window.contentItem());
-    dialog->setSize(window.size());
-    window.grabWindow();
-    figures.openMs = msSince(timer);
-
-    auto *table = dialog->findChild<QQuickItem *>(QStringLiteral("studentsTable"));
-    if (!table || table->property("rows").toInt() != rows)
-        qFatal("bench_lists: the table did not come up with %d rows", rows);
-    const qreal screen = table->height();
-    const qreal room = std::max<qreal>(0, table->property("contentHeight").toReal() - screen);
-    constexpr qreal step = 60; // the grid's row height
-    const int frames = int(20 * screen / step);
-    timer.restart();
-    for (int frame = 1; frame <= frames; ++frame) {
-        qreal y = frame * step;
-        if (y > room) // the small grid: back and forth within its room
-            y = room > 0 ? (frame % 2) * std::min(step, room) : 0;
-        table->setProperty("contentY", y);
-        window.grabWindow();
-    }
-    figures.frameMs = msSince(timer) / frames;
-    figures.frames = frames;
-    if (rows > 100 && table->property("contentY").toReal() < 19 * screen)
-        qFatal("bench_lists: the grid did not scroll");
+    openAndScroll(engine, window, QStringLiteral("qrc:/Corvasse/StudentsDialog.qml"),
+                  { { QStringLiteral("title"), QStringLiteral("模拟考试") },
+                    { QStringLiteral("dataSource"), QVariant::fromValue(&source) } },
+                  QStringLiteral("studentsTable"), 60, figures);
     return figures;
+}
+
+// The question panel with `cards` questions of interview length; the list moves 60 px a frame.
+Figures questions(QQmlEngine &engine, QQuickWindow &window, ExamLogic &exam, int cards)
+{
+    static const QStringList titles {
+        QStringLiteral("近年来，“网红打卡地”在各地不断涌现，有的带火了当地经济，有的却很快门可罗雀"
+                       "。对此，你怎么看？"),
+        QStringLiteral(
+            "单位要开展一次面向社区老年人的智能手机使用培训，领导交给你负责，你会如何组织？"),
+        QStringLiteral("你和同事共同完成的方案被领导批评，同事却把责任推给你，你会怎么处理？"),
+    };
+    static const QString answer = QStringLiteral(
+        "首先，要坚持以人民为中心，深入调查研究，摸清群众急难愁盼问题。其次，统筹协调各方力量，"
+        "建立长效机制，做到有计划、有步骤、有检查。最后，及时总结经验，形成可复制可推广的做法，"
+        "切实把好事办好、实事办实。");
+    Figures figures;
+    QList<Question> list;
+    for (int i = 0; i < cards; ++i)
+        list.append({ titles.at(i % titles.size()), answer.repeated(1 + i % 3) });
+    QElapsedTimer timer;
+    timer.start();
+    exam.examQuestions()->replace(list);
+    figures.buildMs = msSince(timer);
+    openAndScroll(engine, window, QStringLiteral("qrc:/Corvasse/QuestionPanel.qml"),
+                  { { QStringLiteral("examLogic"), QVariant::fromValue(&exam) } },
+                  QStringLiteral("questionList"), 60, figures);
+    exam.examQuestions()->replace({});
+    return figures;
+}
+
+void report(const char *what, const char *small, const char *large, const std::vector<Figures> &few,
+            const std::vector<Figures> &many)
+{
+    const auto of = [](const std::vector<Figures> &all, double Figures::*member) {
+        std::vector<double> values;
+        for (const Figures &figures : all)
+            values.push_back(figures.*member);
+        return median(values);
+    };
+    const double openFew = of(few, &Figures::openMs);
+    const double openMany = of(many, &Figures::openMs);
+    const double frameFew = of(few, &Figures::frameMs);
+    const double frameMany = of(many, &Figures::frameMs);
+    std::printf("%s\n", what);
+    std::printf("  model filled (before opening): %s %.2f ms, %s %.2f ms\n", small,
+                of(few, &Figures::buildMs), large, of(many, &Figures::buildMs));
+    std::printf("  opening to first frame:        %s %.2f ms, %s %.2f ms  ratio %.2f\n", small,
+                openFew, large, openMany, openMany / openFew);
+    std::printf("  scrolling, per frame (%d):    %s %.2f ms, %s %.2f ms  ratio %.2f\n",
+                many.front().frames, small, frameFew, large, frameMany, frameMany / frameFew);
+    std::printf("  target <= 1.2: opening %s, scrolling %s\n",
+                openMany / openFew <= 1.2 ? "met" : "NOT met",
+                frameMany / frameFew <= 1.2 ? "met" : "NOT met");
 }
 
 } // namespace
@@ -145,31 +219,19 @@ int main(int argc, char *argv[])
     window.show();
     window.grabWindow(); // the empty window drawn once
 
-    std::vector<Figures> small;
-    std::vector<Figures> large;
+    auto *exam = ServiceRegistry::instance().findOrPut<ExamLogic>();
+    std::vector<Figures> fewRows;
+    std::vector<Figures> manyRows;
+    std::vector<Figures> fewCards;
+    std::vector<Figures> manyCards;
     for (int round = 0; round < rounds; ++round) {
-        small.push_back(roster(engine, window, 10));
-        large.push_back(roster(engine, window, 10'000));
+        fewRows.push_back(roster(engine, window, 10));
+        manyRows.push_back(roster(engine, window, 10'000));
+        fewCards.push_back(questions(engine, window, *exam, 10));
+        manyCards.push_back(questions(engine, window, *exam, 2'000));
     }
-    const auto of = [](const std::vector<Figures> &all, double Figures::*member) {
-        std::vector<double> values;
-        for (const Figures &figures : all)
-            values.push_back(figures.*member);
-        return median(values);
-    };
-    const double openSmall = of(small, &Figures::openMs);
-    const double openLarge = of(large, &Figures::openMs);
-    const double frameSmall = of(small, &Figures::frameMs);
-    const double frameLarge = of(large, &Figures::frameMs);
-    std::printf("roster dialog, offscreen (software renderer), %d rounds, medians\n", rounds);
-    std::printf("  model built (before opening): 10 rows %.2f ms, 10000 rows %.2f ms\n",
-                of(small, &Figures::buildMs), of(large, &Figures::buildMs));
-    std::printf("  opening to first frame:       10 rows %.2f ms, 10000 rows %.2f ms  ratio %.2f\n",
-                openSmall, openLarge, openLarge / openSmall);
-    std::printf("  scrolling, per frame (%d):   10 rows %.2f ms, 10000 rows %.2f ms  ratio %.2f\n",
-                large.front().frames, frameSmall, frameLarge, frameLarge / frameSmall);
-    std::printf("  target <= 1.2: opening %s, scrolling %s\n",
-                openLarge / openSmall <= 1.2 ? "met" : "NOT met",
-                frameLarge / frameSmall <= 1.2 ? "met" : "NOT met");
+    std::printf("offscreen (software renderer), %d rounds, medians\n", rounds);
+    report("roster dialog", "10 rows", "10000 rows", fewRows, manyRows);
+    report("question panel", "10 cards", "2000 cards", fewCards, manyCards);
     return 0;
 }
