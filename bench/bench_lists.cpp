@@ -126,6 +126,12 @@ void openAndScroll(QQmlEngine &engine, QQuickWindow &window, const QString &url,
     const int length = std::max(list->property("count").toInt(), list->property("rows").toInt());
     if (length > 100 && list->property("contentY").toReal() < 19 * screen)
         qFatal("bench_lists: %s did not scroll", qPrintable(listName));
+    // Closed, and its leftovers (items deleted later, scene graph nodes, the script engine's
+    // garbage) cleared away, so that they do not weigh on the next view's opening.
+    made.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.grabWindow();
+    engine.collectGarbage();
 }
 
 // The roster for `rows` students; the grid moves a row (60 px) a frame.
