@@ -1,10 +1,13 @@
 // bench_decrypt: deciphers one practice unit of 500 questions (titles and reference answers of
-// realistic length) through EncryptionUtil::decryptAES256 with K2 already kept, and the same
-// bytes with a bare OpenSSL EVP loop; prints the medians and their ratio. A third loop adds the
-// Base64 and UTF-8 decoding to the bare one, to tell the decoding's cost from the utility's.
+// realistic length, 1000 texts) through EncryptionUtil::decryptAES256 with K2 already kept, and
+// the same bytes, already Base64-decoded, with a bare OpenSSL EVP loop (the baseline); prints the
+// medians and their ratio against the target of 3. A third loop adds OpenSSL's Base64 decoding
+// and Qt's UTF-8 decoding to the bare one (bench_support.h), to tell the decoding's cost from the
+// utility's own (strictness, K2 lookup, key, tasks).
 //
 //   bench_decrypt [rounds]   (default 15)
 
+#include "bench_support.h"
 #include "core/platform.h"
 #include "core/settings.h"
 #include "services/encr_util.h"
@@ -28,8 +31,10 @@ class BenchSecureStore final : public SecureStore
 {
 public:
     QMap<QString, QString> entries;
+    int reads = 0;
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
+        ++reads;
         co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
     }
     QCoro::Task<> write(QString key, QString value) override
@@ -42,17 +47,6 @@ public:
         entries.remove(key);
         co_return;
     }
-};
-
-class BenchPreferences final : public PreferencesStore
-{
-public:
-    QVariantMap values;
-    std::optional<QVariant> value(const QString &key) const override
-    {
-        return values.contains(key) ? std::optional<QVariant>(values.value(key)) : std::nullopt;
-    }
-    void setValue(const QString &key, const QVariant &value) override { values.insert(key, value); }
 };
 
 QByteArray randomBytes(QRandomGenerator &random, int size)
@@ -163,37 +157,6 @@ qint64 decryptBare(const QByteArray &key, const std::vector<QByteArray> &data)
     return bytes;
 }
 
-// The same texts with the decoding steps the utility also takes (strict Base64, UTF-8) around
-// the bare loop: what is left of the difference is the utility's own cost (stores, key, tasks).
-qint64 decryptBareWithDecoding(const QByteArray &key, const QStringList &texts)
-{
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                            EVP_CIPHER_CTX_free);
-    QByteArray plain;
-    qint64 characters = 0;
-    for (const QString &text : texts) {
-        const auto item = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
-        if (!item)
-            return -1;
-        plain.resize(item.decoded.size());
-        auto *out = reinterpret_cast<unsigned char *>(plain.data());
-        int written = 0;
-        int last = 0;
-        const auto *in = reinterpret_cast<const unsigned char *>(item.decoded.constData());
-        if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
-                               reinterpret_cast<const unsigned char *>(key.constData()), in)
-                != 1
-            || EVP_DecryptUpdate(context.get(), out, &written, in + 16,
-                                 int(item.decoded.size()) - 16)
-                != 1
-            || EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
-            return -1;
-        characters += QString::fromUtf8(plain.constData(), written + last).size();
-    }
-    return characters;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -212,6 +175,7 @@ int main(int argc, char *argv[])
     settings.k1 = QString::fromLatin1(k1.toBase64());
     Settings::setCurrent(settings);
     auto store = std::make_unique<BenchSecureStore>();
+    const BenchSecureStore *storeSeen = store.get();
     store->entries.insert(QString::fromLatin1(EncryptionUtil::cachedK2Key),
                           QString::fromLatin1(k2.toBase64()));
     auto preferences = std::make_unique<BenchPreferences>();
@@ -239,7 +203,7 @@ int main(int argc, char *argv[])
     for (const QString &plain : std::as_const(plains))
         plainCharacters += plain.size();
     if (decryptWithUtil(texts) != plainCharacters || decryptBare(key, decoded) < 0
-        || decryptBareWithDecoding(key, texts) != plainCharacters) {
+        || decipherBare(key, texts) != plainCharacters) {
         std::fprintf(stderr, "bench_decrypt: deciphering failed\n");
         return 1;
     }
@@ -255,7 +219,7 @@ int main(int argc, char *argv[])
         decryptBare(key, decoded);
         bareMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         start = Clock::now();
-        decryptBareWithDecoding(key, texts);
+        decipherBare(key, texts);
         decodingMs.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
@@ -269,9 +233,11 @@ int main(int argc, char *argv[])
                 util, util * 1000.0 / double(texts.size()));
     std::printf("bare EVP loop (decoded bytes)      median %8.3f ms per unit  (%.2f us per text)\n",
                 bare, bare * 1000.0 / double(texts.size()));
-    std::printf("bare EVP + Base64 + UTF-8          median %8.3f ms per unit  (%.2f us per text)\n",
+    std::printf("bare EVP + OpenSSL Base64 + UTF-8  median %8.3f ms per unit  (%.2f us per text)\n",
                 decoding, decoding * 1000.0 / double(texts.size()));
     std::printf("ratio util / bare EVP: %.2f   util / bare with decoding: %.2f  (%d rounds)\n",
                 util / bare, util / decoding, rounds);
+    std::printf("target: util / bare EVP <= 3.00: %s;  secure-store reads in all: %d\n",
+                util / bare <= 3.0 ? "met" : "NOT met", storeSeen->reads);
     return 0;
 }

@@ -28,6 +28,7 @@ QJsonObject steeringJson(const PracticeSteering &steering)
         { u"login_shape"_s, shapeName(steering.loginShape) },
         { u"question_shape"_s, shapeName(steering.questionShape) },
         { u"exam_shape"_s, shapeName(steering.examShape) },
+        { u"unit_questions"_s, steering.unitQuestions },
         { u"captcha_answer"_s, steering.captchaAnswer },
         { u"app_version"_s, steering.appVersion },
         { u"app_url_mac"_s, steering.downloadUrl },
@@ -97,6 +98,11 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
             valid = shape(questionShapeNamed, &next.questionShape);
         } else if (key == u"exam_shape"_s) {
             valid = shape(examShapeNamed, &next.examShape);
+        } else if (key == u"unit_questions"_s) {
+            const auto number = integerOf(value);
+            valid = number && *number >= 0 && *number <= maxUnitQuestions;
+            if (valid)
+                next.unitQuestions = int(*number);
         } else {
             return Envelope::refused(u"未知的设置项："_s + key);
         }

@@ -191,7 +191,12 @@ Envelope examQuestions(PracticeState &state, const QHttpServerRequest &request)
 
     const QByteArray key = state.options.keys.aesKey();
     QJsonArray questions;
-    for (const SampleQuestion &question : state.data->unit(choice->unitId)->questions) {
+    const QList<SampleQuestion> &own = state.data->unit(choice->unitId)->questions;
+    const qsizetype count = state.steering.unitQuestions > 0 && !own.isEmpty()
+        ? state.steering.unitQuestions
+        : own.size();
+    for (qsizetype index = 0; index < count; ++index) {
+        const SampleQuestion &question = own.at(index % own.size());
         const auto titleEncr = cipher::encryptText(key, question.title);
         const auto answerEncr = cipher::encryptText(key, question.answer);
         if (!titleEncr || !answerEncr)

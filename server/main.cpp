@@ -101,9 +101,13 @@ int main(int argc, char *argv[])
            u"topic_title_encr empty and the second's texts null; short_cipher: the last "
            u"question's topic_answer_encr too short to decipher; first_three: only three "
            u"questions; sparse_student: the student's job_code null, major_names and job_desc "
-           u"left out; no_student: student null); captcha "
+           u"left out; no_student: student null), exam_shape (normal, none, empty, "
+           u"no_students) and unit_questions (as --unit-questions); captcha "
            u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
            u"to the options given here."_s);
+    option(u"unit-questions"_s,
+           u"Every unit answers N questions, its own repeated in order (0: only its own)."_s,
+           u"N"_s, u"0"_s);
     option(u"quiet"_s, u"Do not log requests and dialogue events."_s);
     parser.process(app);
 
@@ -118,7 +122,8 @@ int main(int argc, char *argv[])
     const auto captchaTtl = number(parser, u"captcha-ttl"_s, 1, 86400, &error);
     const auto delayMs = number(parser, u"delay-ms"_s, 0, 600000, &error);
     const auto dropMs = number(parser, u"drop-teacher-after-ms"_s, 0, 86400000, &error);
-    if (!port || !wsPort || !tokenTtl || !captchaTtl || !delayMs || !dropMs)
+    const auto unitQuestions = number(parser, u"unit-questions"_s, 0, maxUnitQuestions, &error);
+    if (!port || !wsPort || !tokenTtl || !captchaTtl || !delayMs || !dropMs || !unitQuestions)
         return failSetup(error);
     options.port = quint16(*port);
     options.wsPort = quint16(*wsPort);
@@ -126,6 +131,7 @@ int main(int argc, char *argv[])
     options.captchaTtl = std::chrono::seconds(*captchaTtl);
     options.steering.delayMs = int(*delayMs);
     options.steering.dropTeacherAfterMs = int(*dropMs);
+    options.steering.unitQuestions = int(*unitQuestions);
     options.dataFile = parser.value(u"data"_s);
 
     const bool halvesGiven = parser.isSet(u"k1"_s) || parser.isSet(u"k2"_s);

@@ -66,6 +66,9 @@ QStringList loginShapeNames();
 // What a test may change while the server runs (also through POST /__control/… when test
 // control is on): faults to inject, odd sign-in answers, the captcha answer, the version on
 // offer and a dialogue channel that drops.
+// The most questions a unit may be made to answer (PracticeSteering::unitQuestions).
+constexpr int maxUnitQuestions = 5000;
+
 struct PracticeSteering
 {
     int delayMs = 0; // every answer waits this long
@@ -79,6 +82,7 @@ struct PracticeSteering
     LoginShape loginShape = LoginShape::Normal;
     QuestionShape questionShape = QuestionShape::Normal;
     ExamShape examShape = ExamShape::Normal;
+    int unitQuestions = 0; // every unit answers this many questions, its own repeated; 0: its own
     QString captchaAnswer; // empty: a random answer per captcha
     QString appVersion = QStringLiteral("1.0.0");
     QString downloadUrl = QStringLiteral("https://example.com/corvasse/download");

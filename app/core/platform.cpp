@@ -10,6 +10,7 @@ struct Services
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<PackageInfo> packageInfo;
     std::unique_ptr<WindowControl> windowControl;
+    quint64 storeRegistrations = 0;
 };
 
 Services &services()
@@ -47,13 +48,20 @@ WindowControl &Platform::windowControl()
     return require(services().windowControl, "WindowControl");
 }
 
+quint64 Platform::storeRegistrations()
+{
+    return services().storeRegistrations;
+}
+
 void Platform::registerSecureStore(std::unique_ptr<SecureStore> service)
 {
     services().secureStore = std::move(service);
+    ++services().storeRegistrations;
 }
 void Platform::registerPreferences(std::unique_ptr<PreferencesStore> service)
 {
     services().preferences = std::move(service);
+    ++services().storeRegistrations;
 }
 void Platform::registerUrlOpener(std::unique_ptr<UrlOpener> service)
 {

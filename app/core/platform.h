@@ -74,6 +74,10 @@ public:
     static PackageInfo &packageInfo();
     static WindowControl &windowControl();
 
+    // Counts the registrations of a secure store or a preferences store: what was read from the
+    // stores before a registration says nothing about the stores after it.
+    static quint64 storeRegistrations();
+
     static void registerSecureStore(std::unique_ptr<SecureStore> service);
     static void registerPreferences(std::unique_ptr<PreferencesStore> service);
     static void registerUrlOpener(std::unique_ptr<UrlOpener> service);

@@ -9,7 +9,13 @@
 // plain bytes. The key is K1 (a setting) XOR K2 (handed out by the server's question-key
 // endpoint and kept for seven days: the text under `cachedK2` in the secure store, valid until the
 // epoch milliseconds under `k2CacheExpirationTimestamp` in the preferences). The key exists only
-// during one call. A process-wide helper without state, hence only static members.
+// during one call. A process-wide helper, hence only static members.
+//
+// A secure-store read is slow (a D-Bus round trip), so what the read found is also kept in memory:
+// a K2, used while the stored expiry is still the one it came with and has not passed, or that
+// nothing usable is stored. A new K2 stored replaces it; other stores registered drop it.
+// Lookups that start while a read of the store is under way share that read: a unit's texts,
+// deciphered at the same time, cost at most one read.
 class EncryptionUtil
 {
 public:
@@ -23,9 +29,10 @@ public:
 
     // The kept K2 while valid, else a fresh one from the server (then kept).
     static QCoro::Task<QString> getK2();
-    // The kept K2 when both it and its expiry are stored and the expiry is not before now.
+    // The kept K2 when both it and its expiry are stored and the expiry is not before now (from
+    // memory while that copy counts, else from the store).
     static QCoro::Task<std::optional<QString>> getCachedK2();
-    // Keeps `k2` for seven days from now.
+    // Keeps `k2` for seven days from now, in the stores and in memory.
     static QCoro::Task<> cacheK2(QString k2);
     // `server_key` of the question-key endpoint.
     static QCoro::Task<QString> fetchK2FromServer();

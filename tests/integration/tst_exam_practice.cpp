@@ -17,6 +17,7 @@
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/config_util.h"
+#include "services/encr_util.h"
 #include "student_sim_process.h"
 #include "test_environment.h"
 #include "test_util.h"
@@ -346,6 +347,38 @@ private Q_SLOTS:
         QVERIFY(!dialogShown());
         QCOMPARE(m_home->unitId(), firstUnit);
         QTRY_COMPARE(m_exam->questions().size(), 6);
+    }
+
+    void aPracticeStartReadsTheStoredK2AtMostOnce_data()
+    {
+        QTest::addColumn<bool>("k2Stored"); // before the first run, valid for a day
+        QTest::newRow("K2 stored") << true;
+        QTest::newRow("nothing stored: fetched") << false;
+    }
+    void aPracticeStartReadsTheStoredK2AtMostOnce()
+    {
+        QFETCH(bool, k2Stored);
+        const QString cachedK2 = QString::fromLatin1(EncryptionUtil::cachedK2Key);
+        if (k2Stored) {
+            m_env->platform.secureStore->entries.insert(cachedK2,
+                                                        QString::fromLatin1(k2.toBase64()));
+            m_env->platform.preferences->values.insert(
+                QString::fromLatin1(EncryptionUtil::expiryKey), m_env->clock.nowMs() + 86'400'000);
+        }
+        pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
+        const QStringList &readKeys = m_env->platform.secureStore->readKeys;
+        // Both runs decipher six questions; the first reads the store once, the second not at all.
+        for (const int run : { 1, 2 }) {
+            const qsizetype readsBefore = readKeys.count(cachedK2);
+            Started<bool> practiceRun(practice(m_exam, m_studentId, m_examId));
+            QVERIFY(offered(2 * run - 1));
+            QTRY_VERIFY(m_home->selectedUnitId() > 0);
+            advanceSeconds(1);
+            QTRY_VERIFY(practiceRun.done());
+            QCOMPARE(m_exam->questions().size(), 6);
+            QCOMPARE(m_exam->questions().first().title.isEmpty(), false);
+            QCOMPARE(readKeys.count(cachedK2) - readsBefore, run == 1 ? 1 : 0);
+        }
     }
 
     void aFailedRunShowsAndSendsNoQuestion_data()

@@ -208,6 +208,28 @@ private Q_SLOTS:
         QCOMPARE(studentRow(after, 1002).value(u"practiced_count"_s).toInt(), 0);
     }
 
+    void aUnitAnswersAsManyQuestionsAsSteered()
+    {
+        const QByteArray token = signIn(u"kaoshi101"_s);
+        const QUrlQuery which { { u"student_id"_s, u"1001"_s },
+                                { u"exam_id"_s, u"3001"_s },
+                                { u"unit_id"_s, u"11"_s } };
+        const QJsonArray own = call("GET", u"/teacher/exam/questions"_s, which, {}, token)
+                                   .data()
+                                   .value(u"questions"_s)
+                                   .toArray();
+        QVERIFY(!own.isEmpty());
+        m_server->steering().unitQuestions = int(own.size()) * 2 + 1;
+        const QJsonArray many = call("GET", u"/teacher/exam/questions"_s, which, {}, token)
+                                    .data()
+                                    .value(u"questions"_s)
+                                    .toArray();
+        m_server->steering().unitQuestions = 0;
+        QCOMPARE(many.size(), own.size() * 2 + 1);
+        for (qsizetype i = 0; i < many.size(); ++i)
+            QCOMPARE(many.at(i)[u"topic_title"_s], own.at(i % own.size())[u"topic_title"_s]);
+    }
+
     void signInIsNeeded_data()
     {
         QTest::addColumn<QByteArray>("method");

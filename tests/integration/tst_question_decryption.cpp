@@ -201,6 +201,28 @@ private Q_SLOTS:
         QTest::newRow("not Base64")
             << QString() << true << QStringLiteral("q*==")
             << exact(QStringLiteral("Invalid Base64 text: illegal character")) << true;
+        // Strict Base64 around the fast decoder: what it would skip or take is refused as before.
+        const QString valid = encipher(key, iv, "short"); // 32 bytes: 43 characters and one '='
+        const QString illegalCharacter
+            = exact(QStringLiteral("Invalid Base64 text: illegal character"));
+        QTest::newRow("padding left out")
+            << QString() << true << valid.chopped(1) << QStringLiteral("short") << false;
+        QTest::newRow("space before") << QString() << true << QStringLiteral(" ") + valid.chopped(1)
+                                      << illegalCharacter << true;
+        QTest::newRow("line break after")
+            << QString() << true << valid.chopped(1) + u'\n' << illegalCharacter << true;
+        QTest::newRow("character outside Latin-1")
+            << QString() << true << valid.left(20) + u'题' + valid.mid(21) << illegalCharacter
+            << true;
+        QTest::newRow("'=' inside")
+            << QString() << true << valid.left(20) + u'=' + valid.mid(21)
+            << exact(QStringLiteral("Invalid Base64 text: illegal padding")) << true;
+        QTest::newRow("three '='")
+            << QString() << true << valid.left(41) + QStringLiteral("===")
+            << exact(QStringLiteral("Invalid Base64 text: illegal padding")) << true;
+        QTest::newRow("'=' and a bad length")
+            << QString() << true << valid + u'='
+            << exact(QStringLiteral("Invalid Base64 text: illegal length")) << true;
         QTest::newRow("15 bytes") << QString() << true
                                   << QString::fromLatin1(randomBytes(15).toBase64())
                                   << exact(QStringLiteral("Cipher text is too short")) << true;
@@ -283,6 +305,83 @@ private Q_SLOTS:
         QCOMPARE(keyRequests(), 0);
         m_env->clock.advanceMs(11);
         QCOMPARE(runTask(EncryptionUtil::decryptAES256(text)), QString(32, u'a'));
+    }
+
+    void theKeptK2InMemory_data()
+    {
+        QTest::addColumn<QString>("change"); // after a first decryption with a wrong K2 kept
+        QTest::addColumn<bool>("rightK2"); // the next decryption deciphers with the server's K2
+        QTest::addColumn<int>("storeReads"); // of cachedK2 by the next decryption
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("used until its expiry millisecond")
+            << QStringLiteral("clock to the expiry") << false << 0 << 0;
+        QTest::newRow("expired: read and fetched anew")
+            << QStringLiteral("clock past the expiry") << true << 1 << 1;
+        QTest::newRow("a newly stored K2 replaces it")
+            << QStringLiteral("K2 stored") << true << 0 << 0;
+        QTest::newRow("stored expiry removed: read and fetched anew")
+            << QStringLiteral("expiry removed") << true << 1 << 1;
+    }
+    void theKeptK2InMemory()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, rightK2);
+        QFETCH(int, storeReads);
+        QFETCH(int, fetches);
+
+        const QString plain(32, u'a');
+        const QString text = encipher(aesKey(), randomBytes(16), plain.toLatin1());
+        keepK2(QString::fromLatin1(randomBytes(32).toBase64()), m_env->clock.nowMs() + 10);
+        const QStringList &readKeys = m_env->platform.secureStore->readKeys;
+        // A wrong key mostly breaks the padding; when the padding happens to fit, the text is
+        // garbage.
+        const auto deciphersRight = [](const Started<QString> &decryption) {
+            return decryption.failure().isNull() && *decryption.value() == QString(32, u'a');
+        };
+        Started<QString> first(EncryptionUtil::decryptAES256(text));
+        QTRY_VERIFY(first.done());
+        QVERIFY(!deciphersRight(first));
+        QCOMPARE(readKeys.count(QStringLiteral("cachedK2")), 1);
+
+        if (change == u"clock to the expiry")
+            m_env->clock.advanceMs(10);
+        else if (change == u"clock past the expiry")
+            m_env->clock.advanceMs(11);
+        else if (change == u"K2 stored")
+            runTask(EncryptionUtil::cacheK2(k2Text()));
+        else if (change == u"expiry removed")
+            m_env->platform.preferences->values.remove(
+                QStringLiteral("k2CacheExpirationTimestamp"));
+        const qsizetype readsBefore = readKeys.count(QStringLiteral("cachedK2"));
+        ConsoleCapture console;
+        Started<QString> next(EncryptionUtil::decryptAES256(text));
+        QTRY_VERIFY(next.done());
+        QCOMPARE(deciphersRight(next), rightK2);
+        QCOMPARE(readKeys.count(QStringLiteral("cachedK2")) - readsBefore, storeReads);
+        QCOMPARE(console.lines().count(fetchLine), fetches);
+        QTRY_COMPARE(keyRequests(), fetches);
+        QCOMPARE(m_env->platform.secureStore->entries.value(QStringLiteral("cachedK2")) == k2Text(),
+                 rightK2);
+    }
+
+    void decryptionsStartedTogetherShareOneStoreRead()
+    {
+        keepK2(k2Text(), m_env->clock.nowMs() + 60'000);
+        m_env->platform.secureStore->readDelayMs = 100;
+        const QByteArray iv = randomBytes(16);
+        std::vector<Started<QString>> decryptions;
+        for (int i = 0; i < 3; ++i)
+            decryptions.emplace_back(
+                EncryptionUtil::decryptAES256(encipher(aesKey(), iv, QByteArray::number(i))));
+        m_env->clock.advanceMs(100);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(decryptions[i].done());
+            QCOMPARE(decryptions[i].failure(), QString());
+            QCOMPARE(*decryptions[i].value(), QString::number(i));
+        }
+        QCOMPARE(m_env->platform.secureStore->readKeys, QStringList { QStringLiteral("cachedK2") });
+        QCOMPARE(keyRequests(), 0);
     }
 
     void decryptionsStartedTogetherEachFetchK2()

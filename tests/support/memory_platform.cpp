@@ -1,5 +1,7 @@
 #include "memory_platform.h"
 
+#include "core/clock.h"
+
 void MemorySecureStore::failIf(Operation operation) const
 {
     if (m_failing & operation)
@@ -9,6 +11,9 @@ void MemorySecureStore::failIf(Operation operation) const
 QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)
 {
     ++reads;
+    readKeys.append(key);
+    if (readDelayMs > 0)
+        co_await Clock::instance().delay(readDelayMs);
     failIf(Read);
     co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
 }

@@ -15,6 +15,8 @@ public:
 
     QMap<QString, QString> entries;
     int reads = 0;
+    QStringList readKeys; // the key of every read, in order
+    qint64 readDelayMs = 0; // reads answer this long later on the clock
 
     // Makes `operations` fail with `text` from now on; an empty text makes them work again.
     void failWith(const QString &text, int operations = Every)
