@@ -10,10 +10,10 @@
 #include "api/user_api.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "core/task.h"
 #include "data/app_data.h"
 #include "services/desktop_services.h"
 #include "services/keychain_secure_store.h"
-#include "core/task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
