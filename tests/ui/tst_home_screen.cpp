@@ -348,6 +348,9 @@ private Q_SLOTS:
             QTRY_COMPARE(countdown()->remainingSeconds(), Countdown::fullSeconds);
             QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
             QTRY_VERIFY(item("startButton0"));
+            // The new pull shows the finished unit in the student's counts only after "是".
+            const QJsonObject first = home()->students().at(0).toObject();
+            QCOMPARE(first.value(QStringLiteral("practiced_count")).toInt(), yes ? 1 : 0);
             if (!yes)
                 screenshot(QStringLiteral("home-practice-roster"));
         }
