@@ -3,13 +3,40 @@
 
 #include "main.h"
 
+#include "core/settings.h"
 #include "services/desktop_services.h"
 #include "services/keychain_secure_store.h"
 #include "services/window_screenshot.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+
+namespace {
+// What --help says about the settings: each one, its environment variable, and the file they are
+// read from (with the commented example the package installs, when it is there).
+QString settingsHelp()
+{
+    QString text = QStringLiteral(
+        "\n\nSettings (an environment variable, when set, wins over the file):\n"
+        "  server_url  CORVASSE_SERVER_URL  the service's base address, http:// or https://\n"
+        "  k1          CORVASSE_K1          the local key half, 32 bytes as Base64\n"
+        "  ca_file     CORVASSE_CA_FILE     optional: a PEM file with an extra CA certificate\n"
+        "Settings file: ");
+    text += QDir::toNativeSeparators(Settings::filePath());
+    text += qEnvironmentVariableIsEmpty("CORVASSE_SETTINGS_FILE")
+        ? QStringLiteral(" (CORVASSE_SETTINGS_FILE names another)")
+        : QStringLiteral(" (from CORVASSE_SETTINGS_FILE)");
+    const QFileInfo example(QCoreApplication::applicationDirPath()
+                            + QStringLiteral("/../share/doc/corvasse/settings.ini.example"));
+    if (example.isFile())
+        text += QStringLiteral("\nA commented example: ")
+            + QDir::toNativeSeparators(example.canonicalFilePath());
+    return text;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,11 +44,14 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Corvasse"));
     QGuiApplication::setApplicationName(QStringLiteral("Corvasse"));
     QGuiApplication::setApplicationVersion(QStringLiteral(CORVASSE_VERSION));
+    // The desktop entry's name: on Wayland the window is matched to the entry (and its icon) by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvasse.Corvasse"));
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Corvasse, the teacher's client of the interview practice service"));
+        QStringLiteral("Corvasse, the teacher's client of the interview practice service")
+        + settingsHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption screenshot(

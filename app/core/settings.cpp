@@ -25,11 +25,15 @@ QString Settings::defaultFilePath()
         + QStringLiteral("/Corvasse/settings.ini");
 }
 
+QString Settings::filePath()
+{
+    const QString path = qEnvironmentVariable("CORVASSE_SETTINGS_FILE");
+    return path.isEmpty() ? defaultFilePath() : path;
+}
+
 Settings Settings::load()
 {
-    QString path = qEnvironmentVariable("CORVASSE_SETTINGS_FILE");
-    if (path.isEmpty())
-        path = defaultFilePath();
+    const QString path = filePath();
     const QSettings file(path, QSettings::IniFormat);
 
     Settings settings;

@@ -18,6 +18,8 @@ struct Settings
     // Reads the settings and reports each missing or malformed one on the console. The
     // application still starts; requests then fail through the normal failure paths.
     static Settings load();
+    // The settings file read: CORVASSE_SETTINGS_FILE when set, else defaultFilePath().
+    static QString filePath();
     static QString defaultFilePath();
 
     static const Settings &current();

@@ -24,11 +24,11 @@ QString PracticeServerProcess::executable()
 
 bool PracticeServerProcess::start(const QStringList &options)
 {
-    if (executable().isEmpty()) {
+    if (m_program.isEmpty()) {
         m_error = QStringLiteral("the practice-server target is not part of this build");
         return false;
     }
-    m_process.setProgram(executable());
+    m_process.setProgram(m_program);
     m_process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + options);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {

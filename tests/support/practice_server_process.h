@@ -19,6 +19,8 @@ public:
 
     // Starts the server and waits (real time) for its address; false with errorString() on failure.
     bool start(const QStringList &options = {});
+    // Another practice-server program than the built one (an unpacked package's), for start().
+    void setProgram(const QString &program) { m_program = program; }
     void stop();
 
     QUrl baseUrl() const { return m_baseUrl; }
@@ -39,6 +41,7 @@ public:
 
 private:
     QProcess m_process;
+    QString m_program = executable();
     QUrl m_baseUrl;
     QUrl m_dialogueUrl;
     QString m_error;

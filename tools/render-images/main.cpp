@@ -1,9 +1,11 @@
-// render-images: draws one SVG file at a whole multiple of its own size into a PNG or JPEG file.
+// render-images: draws one SVG file at a whole multiple of its own size, or at a given pixel size,
+// into a PNG or JPEG file.
 //
-//   render-images [--scale N] [--quality Q] SOURCE.svg OUTPUT.png|OUTPUT.jpeg|OUTPUT.jpg
+//   render-images [--scale N | --size WxH] [--quality Q] SOURCE.svg OUTPUT.png|OUTPUT.jpeg|OUTPUT.jpg
 //
-// The SVG's width and height are its logical size; the output is N times that (default 2). A
-// PNG keeps the transparency of the drawing; a JPEG (quality Q, default 90) is drawn on white.
+// The SVG's width and height are its logical size; the output is N times that (default 2), or
+// exactly W by H pixels with --size (icons of a theme's fixed sizes). A PNG keeps the
+// transparency of the drawing; a JPEG (quality Q, default 90) is drawn on white.
 // The same source always gives the same bytes, so rendering again changes nothing.
 
 #include <QCommandLineParser>
@@ -82,7 +84,10 @@ int main(int argc, char *argv[])
                                          u"2"_s);
     const QCommandLineOption qualityOption(u"quality"_s, u"JPEG quality (1-100)."_s, u"Q"_s,
                                            u"90"_s);
+    const QCommandLineOption sizeOption(u"size"_s, u"Output size in pixels, instead of --scale."_s,
+                                        u"WxH"_s);
     parser.addOption(scaleOption);
+    parser.addOption(sizeOption);
     parser.addOption(qualityOption);
     parser.addPositionalArgument(u"source"_s, u"The SVG file."_s);
     parser.addPositionalArgument(u"output"_s, u"The .png, .jpeg or .jpg file to write."_s);
@@ -112,9 +117,17 @@ int main(int argc, char *argv[])
     const QSize logical = renderer.defaultSize();
     if (logical.isEmpty())
         return fail(source + u": the SVG has no width and height"_s);
+    QSize size = logical * scale;
+    if (parser.isSet(sizeOption)) {
+        static const QRegularExpression form(u"^([1-9][0-9]{0,3})x([1-9][0-9]{0,3})$"_s);
+        const QRegularExpressionMatch match = form.match(parser.value(sizeOption));
+        if (!match.hasMatch())
+            return fail(u"--size takes WIDTHxHEIGHT in pixels, for example 48x48"_s);
+        size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    }
 
     const bool jpeg = isJpeg(output);
-    QImage image(logical * scale,
+    QImage image(size,
                  jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(jpeg ? Qt::white : Qt::transparent);
     {
