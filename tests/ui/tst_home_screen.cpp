@@ -129,6 +129,9 @@ class TestHomeScreen : public QObject
         advanceSeconds(1);
         QTRY_VERIFY(!exam()->questions().isEmpty());
         QTRY_VERIFY(home()->unitId() > 0);
+        // The questions are the last frame of the start; later frames are the test's own.
+        QTRY_VERIFY(!m_student->frames().isEmpty()
+                    && m_student->frames().last().startsWith("{\"type\":\"question\""));
     }
     int served(const QString &method, const QString &path)
     {
