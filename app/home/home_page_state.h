@@ -33,8 +33,8 @@ public:
 
     explicit HomePageState(QObject *parent = nullptr);
     // The screen is gone: countdown released, list controllers released, channel disconnected
-    // and released, then the screen's controllers leave the registry, so the next sign-in
-    // starts from a clean home screen.
+    // and released. When it was the last home screen, its controllers then leave the registry,
+    // so the next sign-in starts from a clean home screen.
     ~HomePageState() override;
 
     HeadLogic *headLogic() const { return m_headLogic; }
@@ -60,6 +60,7 @@ public:
     // Button 4: only says it was pressed.
     Q_INVOKABLE void pressFourthButton();
 
+    // The flows behind shown(), pullForNextStudent() and stopUnit(); none of them fails.
     QCoro::Task<> connectAfterLoad();
     QCoro::Task<> nextStudent();
     QCoro::Task<> stopAndCloseUnit();
