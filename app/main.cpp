@@ -14,18 +14,9 @@
 #include "theme/ui_theme.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
-#include <QTextLayout>
 #include <QTranslator>
-#include <algorithm>
-#include <functional>
-#include <optional>
-#include <vector>
 
 namespace {
 const QSize windowSize(1728, 972);
@@ -47,56 +38,6 @@ void installTranslations()
         delete controls;
 }
 
-// Work the first screen needs, done while start-up waits on the secure store: the root and the
-// launch screen compiled into the engine's type cache, the font database, the SVG picture format
-// of the logo and the Chinese face with the launch screen's glyphs. One piece per turn of the
-// event loop, so the store's replies (several D-Bus round trips, each handled on this thread) are
-// taken between pieces; whatever is left when the wait ends is dropped, and the screens do it
-// themselves. None of it creates an object or shows anything.
-class WarmUp : public QObject
-{
-public:
-    explicit WarmUp(QQmlEngine &engine)
-    {
-        for (const QUrl &url : { rootUrl, Route::page(RouteKind::launchPage).source() })
-            m_pieces.push_back(
-                [&engine, url] { QQmlComponent(&engine, url, QQmlComponent::PreferSynchronous); });
-        m_pieces.push_back([] { QFontDatabase::families(); });
-        m_pieces.push_back([] {
-            QImageReader logo(QStringLiteral(":/Corvasse/assets/images/logo.svg"));
-            logo.setScaledSize(QSize(100, 100));
-            logo.read();
-        });
-        m_pieces.push_back([] {
-            QTextLayout layout(QStringLiteral("正在启动..."), QGuiApplication::font());
-            layout.beginLayout();
-            layout.createLine();
-            layout.endLayout();
-            layout.glyphRuns();
-        });
-        std::reverse(m_pieces.begin(), m_pieces.end());
-        postNext();
-    }
-
-private:
-    void postNext()
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_pieces.empty())
-                    return;
-                const std::function<void()> piece = std::move(m_pieces.back());
-                m_pieces.pop_back();
-                piece();
-                postNext();
-            },
-            Qt::QueuedConnection);
-    }
-
-    std::vector<std::function<void()>> m_pieces;
-};
-
 QCoro::Task<> showWindow()
 {
     WindowControl &window = Platform::windowControl();
@@ -111,12 +52,8 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     installFontSubstitutions();
     QLocale::setDefault(QLocale(QLocale::Chinese));
 
-    // 2. The stored login record (the empty record when nothing valid is stored). The secure
-    // store answers over D-Bus; meanwhile the first screen's work is done ahead.
-    QCoro::Task<LoginData> reading = LoginData::read();
-    std::optional<WarmUp> warmUp(std::in_place, engine);
-    const LoginData record = co_await std::move(reading);
-    warmUp.reset();
+    // 2. The stored login record (the empty record when nothing valid is stored).
+    const LoginData record = co_await LoginData::read();
 
     // 3. The colour theme named in it, else Light; in force for the whole run.
     UiTheme::instance().apply(themeNamed(record.themeName).theme());
