@@ -111,12 +111,6 @@ QString encipher(const QByteArray &key, const QByteArray &iv, const QString &pla
 
 using Clock = std::chrono::steady_clock;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // All texts through EncryptionUtil, one after the other as a practice run awaits them. With K2
 // kept and the stores in memory nothing waits, so the whole unit finishes without an event loop.
 qint64 decryptWithUtil(const QStringList &texts)

@@ -7,27 +7,26 @@
 //
 //   scripts/with-keyring build/dev/bench/bench_startup [runs]
 
-#include "api/user_api.h"
+#include "bench_support.h"
 #include "core/platform.h"
 #include "core/settings.h"
-#include "core/task.h"
 #include "data/app_data.h"
+#include "practice_server_process.h"
+#include "server_access_support.h"
 #include "services/desktop_services.h"
 #include "services/keychain_secure_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-const QString captchaAnswer = QStringLiteral("ABCD");
-const QByteArray k1 = QByteArray(32, 'q').toBase64();
-const QByteArray k2 = QByteArray(32, 'Z').toBase64();
+const QByteArray k1 = QByteArray(32, 'q');
+const QByteArray k2 = QByteArray(32, 'Z');
 const QByteArray frameMark = "Frame rendered";
 
 // The peak resident set of a running process, in MB (VmHWM).
@@ -92,53 +91,23 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
     return run;
 }
 
-double median(QList<double> values)
+// The median of the runs that got there; -1 when none did.
+double medianOf(const QList<double> &values)
 {
-    values.removeIf([](double v) { return v < 0; });
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+    std::vector<double> reached;
+    for (const double value : values)
+        if (value >= 0)
+            reached.push_back(value);
+    return reached.empty() ? -1 : median(std::move(reached));
 }
 
-QCoro::Task<> storeRecord(bool signedIn)
+// An empty keyring, or the record of a class signed in through the endpoints.
+void storeRecord(bool signedIn)
 {
-    if (!signedIn) {
-        co_await LoginData::clear();
-        co_return;
-    }
-    const QJsonObject captcha = (co_await UserApi::captcha()).toObject();
-    // Built before the wait: g++ 12 cannot keep a braced list inside a co_await expression.
-    QJsonObject form;
-    form.insert(QStringLiteral("password"), QStringLiteral("kaoshi101"));
-    form.insert(QStringLiteral("captcha"), captchaAnswer);
-    form.insert(QStringLiteral("captchaId"), captcha.value(QStringLiteral("captchaId")));
-    const QJsonObject answer = (co_await UserApi::login(form)).toObject();
-    const QJsonObject user = answer.value(QStringLiteral("user")).toObject();
-    const QString token = answer.value(QStringLiteral("token")).toString();
-    co_await LoginData::easySave([&](LoginData &record) {
-        record.token = token;
-        record.user = user.value(QStringLiteral("userName")).toString();
-        record.examCode = user.value(QStringLiteral("examCode")).toString();
-        record.id = user.value(QStringLiteral("email")).toString().toLongLong();
-    });
-}
-
-bool runUntilDone(QCoro::Task<> task)
-{
-    bool done = false;
-    bool failed = false;
-    [](QCoro::Task<> inner, bool &end, bool &failure) -> QCoro::Task<> {
-        const Outcome<> outcome = co_await settle(std::move(inner));
-        failure = !outcome;
-        if (failure)
-            std::fprintf(stderr, "bench_startup: %s\n", qPrintable(outcome.errorText()));
-        end = true;
-    }(std::move(task), done, failed);
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return !failed;
+    if (signedIn)
+        signIn();
+    else
+        runTask(LoginData::clear());
 }
 } // namespace
 
@@ -153,18 +122,15 @@ int main(int argc, char *argv[])
     const QString corvasse = binaries + QStringLiteral("/host/Corvasse");
     const QString bare = binaries + QStringLiteral("/bench/bench_bare_window");
 
-    QProcess server;
-    server.start(binaries + QStringLiteral("/server/practice-server"),
-                 { QStringLiteral("--captcha-answer"), captchaAnswer, QStringLiteral("--k1"),
-                   QString::fromLatin1(k1), QStringLiteral("--k2"), QString::fromLatin1(k2) });
-    if (!server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "bench_startup: the practice server did not start\n");
+    PracticeServerProcess server;
+    if (!server.start(practiceServerOptions(k1, k2))) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(server.errorString()));
         return 1;
     }
-    const QString baseUrl = QString::fromUtf8(server.readLine().trimmed());
+    const QString baseUrl = server.baseUrl().toString();
     qputenv("CORVASSE_SERVER_URL", baseUrl.toUtf8());
-    qputenv("CORVASSE_K1", k1);
-    Settings::setCurrent({ QUrl(baseUrl), QString::fromLatin1(k1), {} });
+    qputenv("CORVASSE_K1", k1.toBase64());
+    Settings::setCurrent({ server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
     Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
     Platform::registerSecureStore(std::make_unique<KeychainSecureStore>());
 
@@ -182,8 +148,7 @@ int main(int argc, char *argv[])
     const Case cases[] = { { "empty keyring", false, "PATH: /base/captcha" },
                            { "stored record", true, "user code:" } };
     for (const Case &c : cases) {
-        if (!runUntilDone(storeRecord(c.signedIn)))
-            return 1;
+        storeRecord(c.signedIn);
         QList<double> bareFrames, appFrames, screenFrames, appPeaks, barePeaks;
         for (int i = 0; i < runs; ++i) {
             const Run floor = measure(bare, {}, {});
@@ -194,14 +159,13 @@ int main(int argc, char *argv[])
             screenFrames.append(app.screenFrameMs);
             appPeaks.append(app.peakMb);
         }
-        const double floorMs = median(bareFrames);
-        const double appMs = median(appFrames);
+        const double floorMs = medianOf(bareFrames);
+        const double appMs = medianOf(appFrames);
         std::printf("%-16s %12.1f %12.1f %7.2fx %12.1f %14.1f %10.1f\n", c.name, floorMs, appMs,
-                    appMs / floorMs, median(screenFrames), median(appPeaks), median(barePeaks));
+                    appMs / floorMs, medianOf(screenFrames), medianOf(appPeaks),
+                    medianOf(barePeaks));
     }
     std::printf("targets: ratio <= 1.15x; login screen peak <= bare + 20 MB\n");
-    runUntilDone(LoginData::clear());
-    server.kill();
-    server.waitForFinished();
+    storeRecord(false);
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks share: in-memory preferences, and the bare deciphering loop that serves as a
-// baseline.
+// What the benchmarks share: the median of a run's figures, in-memory preferences, and the bare
+// deciphering loop that serves as a baseline.
 
 #include "core/platform.h"
 
@@ -9,8 +9,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
+#include <vector>
+
+// The middle value (the upper one of an even count); `values` must not be empty.
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // Preferences in memory; the production store is the host's.
 class BenchPreferences final : public PreferencesStore
