@@ -14,13 +14,74 @@
 #include "theme/ui_theme.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
 #include <QTranslator>
+#include <QWindow>
 
 namespace {
 const QSize windowSize(1728, 972);
 const QUrl rootUrl(QStringLiteral("qrc:/Corvasse/Main.qml"));
+const QUrl failureUrl(QStringLiteral("qrc:/Corvasse/StartupFailure.qml"));
+
+QString reinstallRemedy()
+{
+    return QStringLiteral("The application's own files are damaged. Reinstall Corvasse, then start "
+                          "it again.");
+}
+
+// Awaits one start-up step; its failure stops start-up with `remedy` shown next to it.
+template<typename T> QCoro::Task<T> explained(QCoro::Task<T> step, QString remedy)
+{
+    Outcome<T> outcome = co_await settle(std::move(step));
+    if (!outcome)
+        throw StartupError(outcome.errorText(), remedy);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(outcome).value();
+}
+
+QString remedyFor(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StartupError &error) {
+        return error.remedy();
+    } catch (...) {
+        return reinstallRemedy();
+    }
+}
+
+// Start-up stopped: the console line, and a small window that says what is wrong and how to fix
+// it, so that someone who started the application from a menu sees why nothing else appears.
+// Closing it ends the process with exit code 1.
+void showStartupFailure(QQmlApplicationEngine &engine, const QString &summary,
+                        const QString &details, const QString &remedy)
+{
+    Console::print(QStringLiteral("Start-up failed: ") + summary);
+    auto *app = QCoreApplication::instance();
+    auto exitWithFailure = [app] {
+        // Queued: start-up may fail before the event loop runs, where exit() would be lost.
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    };
+    // The window's own closing ends the process, with its failure code.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    engine.setInitialProperties(
+        { { QStringLiteral("details"), details }, { QStringLiteral("remedy"), remedy } });
+    engine.load(failureUrl);
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QWindow *>(engine.rootObjects().constLast());
+    if (!window || window->objectName() != u"startupFailureWindow") {
+        exitWithFailure();
+        return;
+    }
+    QObject::connect(window, &QWindow::visibleChanged, app, [exitWithFailure](bool visible) {
+        if (!visible)
+            exitWithFailure();
+    });
+}
 
 // The root hands the tables to the translation service with the locale "zh", and loads the
 // toolkit's own texts for its built-in controls.
@@ -53,21 +114,26 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     QLocale::setDefault(QLocale(QLocale::Chinese));
 
     // 2. The stored login record (the empty record when nothing valid is stored).
-    const LoginData record = co_await LoginData::read();
+    const LoginData record = co_await explained(
+        LoginData::read(),
+        QStringLiteral("Corvasse keeps the teacher's login in the system keyring (the Secret "
+                       "Service). Make sure a keyring service such as GNOME Keyring or KWallet is "
+                       "running and its keyring is unlocked, then start Corvasse again."));
 
     // 3. The colour theme named in it, else Light; in force for the whole run.
     UiTheme::instance().apply(themeNamed(record.themeName).theme());
 
     // 4. The translation tables.
-    co_await message().init(options.assetsRoot);
+    co_await explained(message().init(options.assetsRoot), reinstallRemedy());
 
     // 5. Window control: the root window exists, hidden, until the options are applied.
     engine.load(rootUrl);
     if (engine.rootObjects().isEmpty())
-        throw AppError(QStringLiteral("The application root failed to load: ")
-                       + rootUrl.toString());
+        throw StartupError(QStringLiteral("The application root failed to load: ")
+                               + rootUrl.toString(),
+                           reinstallRemedy());
     WindowControl &window = Platform::windowControl();
-    co_await window.waitUntilReadyToShow();
+    co_await explained(window.waitUntilReadyToShow(), reinstallRemedy());
 
     // 6. One fixed size, centred; shown and focused without waiting.
     window.restoreNormalState();
@@ -88,14 +154,23 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
 
 void startApp(QQmlApplicationEngine &engine, StartupOptions options)
 {
-    Settings::setCurrent(Settings::load());
+    Settings settings = Settings::load();
+    const QStringList problems = settings.problems;
+    Settings::setCurrent(std::move(settings));
+    if (!problems.isEmpty()) {
+        showStartupFailure(
+            engine, QStringLiteral("the settings are missing or unusable"), problems.join(u'\n'),
+            QStringLiteral("Set them in the environment (CORVASSE_SERVER_URL, CORVASSE_K1) or in "
+                           "the settings file %1 (keys server_url and k1), then start Corvasse "
+                           "again. corvasse --help lists every setting.")
+                .arg(Settings::filePath()));
+        return;
+    }
     [](QQmlApplicationEngine &target, StartupOptions startup) -> QCoro::Task<> {
         const Outcome<> started = co_await settle(appMain(target, std::move(startup)));
         if (started)
             co_return;
-        Console::print(QStringLiteral("Start-up failed: ") + started.errorText());
-        // Queued: start-up may fail before the event loop runs, where exit() would be lost.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        showStartupFailure(target, started.errorText(), started.errorText(),
+                           remedyFor(started.error()));
     }(engine, std::move(options));
 }

@@ -1,7 +1,8 @@
 // Test control (only with --test-control): POST /__control/faults, /captcha and /version change
 // the steering (faults include the dialogue channel's: a teacher's channel cut after a delay),
 // /reset returns to the steering the server started with and forgets sessions and practised
-// units. Each answers with the steering now in force; none is itself steered.
+// units, /forget-practised forgets only the practised units (a long run starts the same units
+// again and again). Each answers with the steering now in force; none is itself steered.
 
 #include "practice_state.h"
 #include "request_checks.h"
@@ -151,6 +152,12 @@ Envelope controlReset(PracticeState &state, const QHttpServerRequest &)
     return Envelope::ok(steeringJson(state.steering));
 }
 
+Envelope controlForgetPractised(PracticeState &state, const QHttpServerRequest &)
+{
+    state.practised.clear();
+    return Envelope::ok(steeringJson(state.steering));
+}
+
 } // namespace
 
 void addControlRoutes(Router &router)
@@ -159,4 +166,6 @@ void addControlRoutes(Router &router)
     router.addControl(u"/__control/captcha"_s, Router::Method::Post, controlCaptcha);
     router.addControl(u"/__control/version"_s, Router::Method::Post, controlVersion);
     router.addControl(u"/__control/reset"_s, Router::Method::Post, controlReset);
+    router.addControl(u"/__control/forget-practised"_s, Router::Method::Post,
+                      controlForgetPractised);
 }

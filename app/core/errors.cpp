@@ -2,6 +2,10 @@
 
 AppError::AppError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) { }
 
+StartupError::StartupError(const QString &text, QString remedy)
+    : AppError(text), m_remedy(std::move(remedy))
+{ }
+
 QString describeError(const std::exception &error)
 {
     if (const auto *appError = dynamic_cast<const AppError *>(&error))

@@ -16,6 +16,18 @@ private:
     QString m_text;
 };
 
+// A failure that stops start-up before the application root is shown, with what the person who
+// started the application can do about it (shown next to the failure).
+class StartupError : public AppError
+{
+public:
+    StartupError(const QString &text, QString remedy);
+    const QString &remedy() const { return m_remedy; }
+
+private:
+    QString m_remedy;
+};
+
 // The description of a failure as the system prints it: the text of an AppError, the message of
 // any other standard exception (invalid-argument errors included).
 QString describeError(const std::exception &error);

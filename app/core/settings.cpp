@@ -37,28 +37,31 @@ Settings Settings::load()
     const QSettings file(path, QSettings::IniFormat);
 
     Settings settings;
+    auto report = [&settings](const QString &problem) {
+        Console::print(problem);
+        settings.problems.append(problem);
+    };
     const QString url = fromEnvOrFile("CORVASSE_SERVER_URL", file, QStringLiteral("server_url"));
     settings.serverUrl = QUrl(url, QUrl::StrictMode);
     if (url.isEmpty()) {
-        Console::print(
-            QStringLiteral(
-                "Setting server_url is missing: set CORVASSE_SERVER_URL or server_url in ")
-            + path);
+        report(QStringLiteral(
+                   "Setting server_url is missing: set CORVASSE_SERVER_URL or server_url in ")
+               + path);
     } else if (!settings.serverUrl.isValid() || settings.serverUrl.isRelative()
                || !(settings.serverUrl.scheme() == u"http"
                     || settings.serverUrl.scheme() == u"https")) {
-        Console::print(QStringLiteral("Setting server_url is not an http(s) address: ") + url);
+        report(QStringLiteral("Setting server_url is not an http(s) address: ") + url);
         settings.serverUrl.clear();
     }
 
     settings.k1 = fromEnvOrFile("CORVASSE_K1", file, QStringLiteral("k1"));
     if (settings.k1.isEmpty()) {
-        Console::print(QStringLiteral("Setting k1 is missing: set CORVASSE_K1 or k1 in ") + path);
+        report(QStringLiteral("Setting k1 is missing: set CORVASSE_K1 or k1 in ") + path);
     } else {
         const auto decoded = QByteArray::fromBase64Encoding(
             settings.k1.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.size() != 32)
-            Console::print(QStringLiteral("Setting k1 is not the Base64 text of 32 bytes"));
+            report(QStringLiteral("Setting k1 is not the Base64 text of 32 bytes"));
     }
 
     settings.caFile = fromEnvOrFile("CORVASSE_CA_FILE", file, QStringLiteral("ca_file"));

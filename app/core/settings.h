@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The application's two settings — the server base address and the local key half K1 — and the
@@ -14,9 +15,12 @@ struct Settings
     QUrl serverUrl;
     QString k1; // Base64 text of 32 bytes
     QString caFile; // PEM file, empty when none
+    // One line for each setting that is missing or malformed, as printed by load(); the
+    // application cannot work without any of them.
+    QStringList problems = {};
 
-    // Reads the settings and reports each missing or malformed one on the console. The
-    // application still starts; requests then fail through the normal failure paths.
+    // Reads the settings and reports each missing or malformed one on the console and in
+    // `problems`.
     static Settings load();
     // The settings file read: CORVASSE_SETTINGS_FILE when set, else defaultFilePath().
     static QString filePath();

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <memory>
 
 namespace {
 QQuickWindow *mainWindow(QQmlApplicationEngine &engine)
@@ -56,15 +57,16 @@ void saveScreenshotWhenShownThenClose(QQmlApplicationEngine &engine, const QStri
                          auto *window = qobject_cast<QQuickWindow *>(root);
                          if (!window)
                              return;
-                         // Queued: a frame may be reported from the render thread.
-                         auto *watch = new QMetaObject::Connection;
+                         // Queued: a frame may be reported from the render thread. Frames
+                         // already queued may still arrive after the first one has been taken.
+                         const auto watch = std::make_shared<QMetaObject::Connection>();
                          *watch = QObject::connect(
                              window, &QQuickWindow::frameSwapped, window,
                              [window, path, objectName, watch] {
-                                 if (!showsItem(window->contentItem(), objectName))
+                                 if (!*watch || !showsItem(window->contentItem(), objectName))
                                      return;
                                  QObject::disconnect(*watch);
-                                 delete watch;
+                                 *watch = {};
                                  saveThenClose(window, path);
                              },
                              Qt::QueuedConnection);

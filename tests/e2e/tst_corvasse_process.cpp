@@ -1,5 +1,6 @@
 // The Corvasse executable itself, with the real Secret Service: what it prints and shows at start
-// with an empty keyring and with a stored dark theme, and that closing its window ends it.
+// with an empty keyring and with a stored dark theme, that closing its window ends it, and the
+// window it shows instead when start-up cannot go on.
 
 #include "data/app_data.h"
 #include "services/keychain_secure_store.h"
@@ -9,29 +10,39 @@
 #include <QProcess>
 #include <QtTest>
 
+using Environment = QHash<QString, QString>;
+
 class TestCorvasseProcess : public QObject
 {
     Q_OBJECT
 
-    // Runs Corvasse offscreen until it has drawn the launch screen, written its screenshot and
-    // closed its window; returns its standard output, and its exit code in `exitCode` (-1 when it
-    // did not end by itself).
-    QString runCorvasse(const QString &shot, int *exitCode = nullptr)
+    // Runs Corvasse offscreen until it has drawn the item `shown` (the launch screen unless told
+    // otherwise), written its screenshot and closed its window; returns its standard output, and
+    // its exit code in `exitCode` (-1 when it did not end by itself). Its settings name a server
+    // that refuses connections, unless `env` says otherwise.
+    QString runCorvasse(const QString &shot, int *exitCode = nullptr,
+                        const Environment &changes = {},
+                        const QString &shown = QStringLiteral("launchPage"))
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("CORVASSE_SERVER_URL"), QStringLiteral("http://127.0.0.1:9"));
+        env.insert(QStringLiteral("CORVASSE_K1"),
+                   QString::fromLatin1(QByteArray(32, 'k').toBase64()));
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
-        process.start(qEnvironmentVariable("CORVASSE_EXECUTABLE"),
-                      { QStringLiteral("--screenshot"), shot, QStringLiteral("--screenshot-when"),
-                        QStringLiteral("launchPage") });
+        process.start(
+            qEnvironmentVariable("CORVASSE_EXECUTABLE"),
+            { QStringLiteral("--screenshot"), shot, QStringLiteral("--screenshot-when"), shown });
         const bool ended = process.waitForFinished(30000);
         if (!ended)
             process.kill();
         if (exitCode)
             *exitCode
                 = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        if (process.exitCode() != 0)
+        if (process.exitCode() != 0 && !exitCode)
             qWarning() << process.readAllStandardError();
         return QString::fromUtf8(process.readAllStandardOutput());
     }
@@ -72,6 +83,59 @@ private Q_SLOTS:
         runCorvasse(shot, &exitCode);
         QCOMPARE(exitCode, 0);
         QVERIFY(QFile::exists(shot));
+    }
+
+    // Start-up that cannot go on shows a window saying what is wrong and how to fix it, next to
+    // the console line; closing it ends the process with exit code 1, and nothing stored changes.
+    void startUpFailureIsShownInAWindow_data()
+    {
+        QTest::addColumn<Environment>("changes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no settings")
+            << Environment { { QStringLiteral("CORVASSE_SERVER_URL"), QString() },
+                             { QStringLiteral("CORVASSE_K1"), QString() } }
+            << QStringList { QStringLiteral("Setting server_url is missing: set "
+                                            "CORVASSE_SERVER_URL or server_url in "),
+                             QStringLiteral("Setting k1 is missing: set CORVASSE_K1 or k1 in "),
+                             QStringLiteral(
+                                 "Start-up failed: the settings are missing or unusable") };
+        QTest::newRow("unusable key half")
+            << Environment { { QStringLiteral("CORVASSE_K1"), QStringLiteral("c2hvcnQ=") } }
+            << QStringList { QStringLiteral("Setting k1 is not the Base64 text of 32 bytes"),
+                             QStringLiteral(
+                                 "Start-up failed: the settings are missing or unusable") };
+        QTest::newRow("no secret service")
+            << Environment { { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                               QStringLiteral("unix:path=/nonexistent/bus") } }
+            << QStringList { QStringLiteral("Start-up failed: Secure store: cannot read teacher_data: ") };
+    }
+    void startUpFailureIsShownInAWindow()
+    {
+        QFETCH(Environment, changes);
+        QFETCH(QStringList, lines);
+        runTask(LoginData::easySave(
+            [](LoginData &record) { record.themeName = QStringLiteral("深色"); }));
+        const QString before
+            = runTask(Platform::secureStore().read(QString::fromLatin1(LoginData::storeKey)))
+                  .value_or(QString());
+
+        const QString shot = artifactPath(
+            QStringLiteral("corvasse-start-up-failure-%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        QFile::remove(shot);
+        int exitCode = -1;
+        const QString output
+            = runCorvasse(shot, &exitCode, changes, QStringLiteral("startupFailure"));
+        QCOMPARE(exitCode, 1);
+        for (const QString &line : lines)
+            QVERIFY2(output.contains(line), qPrintable(output));
+        const QImage image(shot);
+        QCOMPARE(image.width(), 600);
+        QVERIFY(image.height() > 150);
+        QCOMPARE(runTask(Platform::secureStore().read(QString::fromLatin1(LoginData::storeKey)))
+                     .value_or(QString()),
+                 before);
+        runTask(LoginData::clear());
     }
 };
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
         QCOMPARE(settings.k1, QString::fromLatin1(QByteArray(32, 'k').toBase64()));
         QCOMPARE(settings.caFile, QStringLiteral("/etc/ca.pem"));
         QVERIFY(console.lines().isEmpty());
+        QVERIFY(settings.problems.isEmpty());
     }
 
     void badSettingsAreReported_data()
@@ -73,8 +74,9 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         qputenv("CORVASSE_SETTINGS_FILE", writeFile(file).toUtf8());
         ConsoleCapture console;
-        Settings::load();
+        const Settings settings = Settings::load();
         QCOMPARE(console.lines(), lines);
+        QCOMPARE(settings.problems, lines);
     }
 };
 

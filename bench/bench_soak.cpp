@@ -1,0 +1,372 @@
+// bench_soak: a long run in one process. Two parts:
+//
+// 1. Practice cycles: the whole application (start-up, home screen, roster and dialogs drawn
+//    offscreen) against the practice server and the student simulator, time on the virtual clock.
+//    Each cycle is what a teacher does for one student: pull the exam (button 1), start the first
+//    student's practice from the roster, the simulator chooses a unit, the questions are
+//    deciphered and shown, the countdown runs a few seconds with a segment marked, and the unit is
+//    stopped and reported complete (button 3). After every 20 cycles it prints the resident set
+//    size and the number of live QObjects (counted through Qt's object hooks); after the first
+//    20 both must stay flat: RSS within +-5 %, objects not growing.
+// 2. Relaying: the practice server with many teacher/student pairs at once on loopback (a data
+//    file of its own with one class per pair). Every teacher sends frames to its student and
+//    every student to its teacher, all pairs at the same time; each side must receive exactly
+//    what its partner sent, in order.
+//
+//   <dir>/bench/bench_soak [cycles] [pairs] [frames]   (defaults 200, 50, 200)
+//
+// Exit code 0 when both parts hold, 1 otherwise.
+
+#include "bench_support.h"
+#include "core/console.h"
+#include "core/navigator.h"
+#include "core/service_registry.h"
+#include "home/countdown_logic.h"
+#include "home/exam_logic.h"
+#include "home/home_logic.h"
+#include "home/home_page_state.h"
+#include "main.h"
+#include "practice_server_process.h"
+#include "server_access_support.h"
+#include "services/desktop_services.h"
+#include "student_sim_process.h"
+#include "test_environment.h"
+#include "test_util.h"
+
+#include <QAtomicInteger>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <cstdio>
+#include <functional>
+
+// Qt's hooks for tools that follow objects (exported by QtCore; the header is private).
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+
+const QByteArray k1 = QByteArray(32, 'q');
+const QByteArray k2 = QByteArray(32, 'Z');
+
+// Live QObjects in the process: every construction and destruction passes through the hooks.
+QAtomicInteger<qint64> g_liveObjects = 0;
+void objectAdded(QObject *)
+{
+    ++g_liveObjects;
+}
+void objectRemoved(QObject *)
+{
+    --g_liveObjects;
+}
+void countObjects()
+{
+    enum { addQObjectHook = 3, removeQObjectHook = 4 }; // QHooks::AddQObject, RemoveQObject
+    qtHookData[addQObjectHook] = reinterpret_cast<quintptr>(&objectAdded);
+    qtHookData[removeQObjectHook] = reinterpret_cast<quintptr>(&objectRemoved);
+}
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+void fail(const QString &what)
+{
+    throw AppError(what);
+}
+
+void waitUntil(const std::function<bool()> &condition, int timeoutMs, const char *what)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if (!condition())
+        fail(QStringLiteral("timed out waiting for ") + QLatin1String(what));
+}
+
+// The application, signed in, on its home screen, paired with the simulator.
+class PracticeSoak
+{
+public:
+    explicit PracticeSoak(PracticeServerProcess &server) : m_server(server)
+    {
+        m_env.useSettings({ server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
+        Platform::registerWindowControl(std::make_unique<QuickWindowControl>(m_engine));
+        signIn();
+        runTask(appMain(m_engine));
+        waitUntil([this] { return item("homePage") && home() && !home()->examCode().isEmpty(); },
+                  20000, "the home screen");
+        m_env.clock.advanceMs(HomePageState::firstConnectionDelayMs);
+        waitUntil([this] { return home()->connectionStatus() == QStringLiteral("教师端已连接"); },
+                  20000, "the channel");
+        if (!m_student.start(server.baseUrl(), home()->examCode(), home()->classId(),
+                             { QStringLiteral("--select-delay-ms"), QStringLiteral("0") }))
+            fail(m_student.errorString());
+        waitUntil([this] { return home()->connectionStatus() == QStringLiteral("匹配成功"); },
+                  20000, "the pairing");
+    }
+
+    void cycle()
+    {
+        click("pullButton");
+        waitUntil([this] { return enabled("startButton0"); }, 20000, "the roster");
+        click("startButton0");
+        // The choice arrives at once; the selection dialog looks for it once a second.
+        for (int i = 0; i < 20 && (exam()->questions().isEmpty() || home()->unitId() == 0); ++i) {
+            m_env.clock.advanceMs(1000);
+            QTest::qWait(5);
+            waitUntil([this] { return !exam()->questions().isEmpty() || !exam()->isSelecting(); },
+                      20000, "the questions");
+        }
+        if (exam()->questions().isEmpty() || home()->unitId() == 0)
+            fail(QStringLiteral("the practice did not start"));
+        click("timerButton");
+        for (int second = 0; second < 5; ++second)
+            m_env.clock.advanceMs(1000);
+        click("segmentButton");
+        m_env.clock.advanceMs(1000);
+        click("stopButton");
+        waitUntil([this] { return home()->unitId() == 0; }, 20000, "the unit's completion");
+        m_server.control(QStringLiteral("forget-practised"));
+    }
+
+private:
+    QQuickWindow *window() const
+    {
+        const auto roots = m_engine.rootObjects();
+        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    }
+    QQuickItem *item(const char *name) const
+    {
+        return window() ? findItem(window(), QString::fromLatin1(name)) : nullptr;
+    }
+    bool enabled(const char *name) const
+    {
+        QQuickItem *target = item(name);
+        return target && target->isVisible() && target->isEnabled();
+    }
+    HomeLogic *home() const { return ServiceRegistry::instance().find<HomeLogic>(); }
+    ExamLogic *exam() const { return ServiceRegistry::instance().find<ExamLogic>(); }
+    void click(const char *name)
+    {
+        waitUntil([this, name] { return enabled(name); }, 20000, name);
+        QQuickItem *target = item(name);
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(5);
+    }
+
+    PracticeServerProcess &m_server;
+    TestEnvironment m_env;
+    QQmlApplicationEngine m_engine;
+    StudentSimProcess m_student;
+};
+
+bool practiceCycles(int cycles)
+{
+    PracticeServerProcess server;
+    if (!server.start(practiceServerOptions(k1, k2) << QStringLiteral("--quiet")))
+        fail(server.errorString());
+    Console::setSink([](const QString &) {});
+    PracticeSoak soak(server);
+
+    std::printf("practice cycles: %d\n%8s %10s %12s %10s\n", cycles, "cycles", "RSS MB", "QObjects",
+                "ms/cycle");
+    double firstRss = -1;
+    qint64 firstObjects = -1;
+    bool flat = true;
+    QElapsedTimer timer;
+    timer.start();
+    for (int done = 1; done <= cycles; ++done) {
+        soak.cycle();
+        if (done % 20 != 0 && done != cycles)
+            continue;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double rss = residentMb();
+        const qint64 objects = g_liveObjects.loadRelaxed();
+        std::printf("%8d %10.1f %12lld %10.1f\n", done, rss, (long long)objects,
+                    double(timer.elapsed()) / (done % 20 ? done % 20 : 20));
+        std::fflush(stdout);
+        timer.restart();
+        if (firstRss < 0) {
+            firstRss = rss;
+            firstObjects = objects;
+        } else if (rss > firstRss * 1.05 || rss < firstRss * 0.95 || objects > firstObjects) {
+            flat = false;
+        }
+    }
+    std::printf("RSS %s within 5 %% of the first 20 cycles' (%.1f MB); live QObjects %s\n",
+                flat ? "stayed" : "did NOT stay", firstRss,
+                flat ? "not growing" : "or objects grew");
+    return flat;
+}
+
+// A data file with `pairs` classes, each a copy of the sample's first class with its own id and
+// code; returns its path.
+QString manyClassesFile(const QTemporaryDir &dir, int pairs)
+{
+    QFile sample(QStringLiteral(CORVASSE_SOURCE_DIR "/server/data/sample.json"));
+    if (!sample.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read the sample data"));
+    QJsonObject data = QJsonDocument::fromJson(sample.readAll()).object();
+    const QJsonObject model = data.value(QStringLiteral("classes")).toArray().first().toObject();
+    QJsonArray classes;
+    for (int i = 0; i < pairs; ++i) {
+        QJsonObject schoolClass = model;
+        schoolClass.insert(QStringLiteral("id"), 1000 + i);
+        schoolClass.insert(QStringLiteral("password"), QStringLiteral("soak%1").arg(i));
+        schoolClass.insert(QStringLiteral("examCode"), QString::number(700000 + i));
+        QJsonObject exam = schoolClass.value(QStringLiteral("exam")).toObject();
+        exam.insert(QStringLiteral("id"), 50000 + i);
+        schoolClass.insert(QStringLiteral("exam"), exam);
+        classes.append(schoolClass);
+    }
+    data.insert(QStringLiteral("classes"), classes);
+    const QString path = dir.filePath(QStringLiteral("classes.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write the data file"));
+    file.write(QJsonDocument(data).toJson(QJsonDocument::Compact));
+    return path;
+}
+
+// One end of a pair: the relayed frames it received from its partner, in order.
+struct End
+{
+    std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
+    QStringList received;
+    bool paired = false;
+};
+
+QString frame(const char *role, int pair, int index)
+{
+    return QStringLiteral("{\"type\":\"timer\",\"timer\":%1,\"from\":\"%2-%3\"}")
+        .arg(index)
+        .arg(QLatin1String(role))
+        .arg(pair);
+}
+
+bool relaying(int pairs, int frames)
+{
+    QTemporaryDir dir;
+    PracticeServerProcess server;
+    if (!server.start(
+            { QStringLiteral("--data"), manyClassesFile(dir, pairs), QStringLiteral("--quiet") }))
+        fail(server.errorString());
+    const QUrl channel = server.dialogueUrl();
+
+    std::vector<End> teachers(pairs);
+    std::vector<End> students(pairs);
+    const auto open = [&channel](End &end, const char *role, int pair) {
+        QObject::connect(
+            end.socket.get(), &QWebSocket::textMessageReceived, [&end](const QString &text) {
+                const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+                if (message.value(QStringLiteral("type")).toString() == u"status")
+                    end.paired = message.value(QStringLiteral("status")).toInt() == 3;
+                else
+                    end.received.append(text);
+            });
+        QUrl url = channel;
+        url.setPath(QStringLiteral("/ws/dialogue"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("type"), QLatin1String(role));
+        query.addQueryItem(QStringLiteral("code"), QString::number(700000 + pair));
+        query.addQueryItem(QStringLiteral("class_id"), QString::number(1000 + pair));
+        url.setQuery(query);
+        end.socket->open(url);
+    };
+    for (int pair = 0; pair < pairs; ++pair) {
+        open(teachers[pair], "teacher", pair);
+        open(students[pair], "student", pair);
+    }
+    waitUntil(
+        [&] {
+            return std::all_of(teachers.begin(), teachers.end(),
+                               [](const End &e) { return e.paired; })
+                && std::all_of(students.begin(), students.end(),
+                               [](const End &e) { return e.paired; });
+        },
+        30000, "every pair");
+
+    // Every end sends all its frames at once; the hub relays them while the others send.
+    QElapsedTimer timer;
+    timer.start();
+    for (int index = 0; index < frames; ++index)
+        for (int pair = 0; pair < pairs; ++pair) {
+            teachers[pair].socket->sendTextMessage(frame("teacher", pair, index));
+            students[pair].socket->sendTextMessage(frame("student", pair, index));
+        }
+    const auto complete = [frames](const std::vector<End> &ends) {
+        return std::all_of(ends.begin(), ends.end(),
+                           [frames](const End &e) { return e.received.size() >= frames; });
+    };
+    QDeadlineTimer deadline(60000);
+    while (!(complete(teachers) && complete(students)) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    const qint64 elapsedMs = timer.elapsed();
+
+    qint64 lost = 0;
+    qint64 wrong = 0;
+    for (int pair = 0; pair < pairs; ++pair)
+        for (int index = 0; index < frames; ++index) {
+            const auto check = [&](const End &end, const char *partner) {
+                if (index >= end.received.size())
+                    ++lost;
+                else if (end.received.at(index) != frame(partner, pair, index))
+                    ++wrong;
+            };
+            check(teachers[pair], "student");
+            check(students[pair], "teacher");
+        }
+    const qint64 sent = qint64(pairs) * frames * 2;
+    std::printf("relaying: %d pairs, %lld frames sent in %lld ms (%.0f frames/s); lost %lld, "
+                "out of order or changed %lld\n",
+                pairs, (long long)sent, (long long)elapsedMs,
+                elapsedMs > 0 ? double(sent) * 1000.0 / double(elapsedMs) : 0.0, (long long)lost,
+                (long long)wrong);
+    for (int pair = 0; pair < pairs; ++pair) {
+        teachers[pair].socket->close();
+        students[pair].socket->close();
+    }
+    return lost == 0 && wrong == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    countObjects();
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int cycles = args.size() > 1 ? args.at(1).toInt() : 200;
+    const int pairs = args.size() > 2 ? args.at(2).toInt() : 50;
+    const int frames = args.size() > 3 ? args.at(3).toInt() : 200;
+    try {
+        const bool cyclesHeld = practiceCycles(cycles);
+        const bool relayHeld = relaying(pairs, frames);
+        return cyclesHeld && relayHeld ? 0 : 1;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_soak: %s\n", qPrintable(describeError(error)));
+        return 1;
+    }
+}
