@@ -406,6 +406,34 @@ private Q_SLOTS:
         QCOMPARE(practice->questions(), questions);
     }
 
+    // A channel server that takes the connection and never answers the opening handshake: the
+    // attempt ends as a channel error at the time-out, and the next heartbeat shows "连接失败".
+    void aChannelNeverAnsweredFailsAtTheTimeOut()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        storeEverything();
+        const Stored before = stored();
+        ConfigUtil::setValues({}, QStringLiteral("ws://127.0.0.1"),
+                              QString::number(silent.serverPort()));
+        auto *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        runTask(home->loadUserData());
+        ConsoleCapture console;
+        runTask(home->connectTeacher());
+        QTRY_VERIFY(silent.hasPendingConnections());
+        m_env->clock.advanceMs(WebSocketService::handshakeTimeoutMs - 1);
+        QVERIFY(service.isConnected());
+        QCOMPARE(home->connectionStatus(), QStringLiteral("正在连接..."));
+
+        m_env->clock.advanceMs(1);
+        QVERIFY(!service.isConnected());
+        QVERIFY(console.contains(
+            QStringLiteral("WebSocket Error: no answer to the opening handshake within 40000 ms")));
+        m_env->clock.advanceMs(HomeLogic::heartbeatMs);
+        QCOMPARE(home->connectionStatus(), QStringLiteral("连接失败"));
+        QVERIFY(stored() == before);
+    }
+
     // Frames from the server that are no message: each is ignored with its console line, the
     // channel stays open and later messages are handled; nothing stored changes.
     void framesThatAreNoMessagesAreIgnored_data()
