@@ -129,12 +129,13 @@ public:
         waitUntil([this] { return enabled("startButton0"); }, 20000, "the roster");
         click("startButton0");
         // The choice arrives at once; the selection dialog looks for it once a second.
-        for (int i = 0; i < 20 && (exam()->questions().isEmpty() || home()->unitId() == 0); ++i) {
+        const auto started
+            = [this] { return !exam()->questions().isEmpty() && home()->unitId() > 0; };
+        for (int second = 0; second < 60 && !started(); ++second) {
+            QTest::qWaitFor(started, 200);
             m_env.clock.advanceMs(1000);
-            QTest::qWait(5);
-            waitUntil([this] { return !exam()->questions().isEmpty() || !exam()->isSelecting(); },
-                      20000, "the questions");
         }
+        QTest::qWaitFor(started, 5000);
         if (exam()->questions().isEmpty() || home()->unitId() == 0)
             fail(QStringLiteral("the practice did not start"));
         click("timerButton");
@@ -144,7 +145,7 @@ public:
         m_env.clock.advanceMs(1000);
         click("stopButton");
         waitUntil([this] { return home()->unitId() == 0; }, 20000, "the unit's completion");
-        m_server.control(QStringLiteral("forget-practised"));
+        m_server.control(QStringLiteral("forget_practised"));
     }
 
 private:
@@ -236,6 +237,15 @@ QString manyClassesFile(const QTemporaryDir &dir, int pairs)
         schoolClass.insert(QStringLiteral("examCode"), QString::number(700000 + i));
         QJsonObject exam = schoolClass.value(QStringLiteral("exam")).toObject();
         exam.insert(QStringLiteral("id"), 50000 + i);
+        QJsonArray students;
+        for (const QJsonValue &value : exam.value(QStringLiteral("students")).toArray()) {
+            QJsonObject student = value.toObject();
+            student.insert(QStringLiteral("student_id"),
+                           student.value(QStringLiteral("student_id")).toInteger()
+                               + 100000 * (i + 1));
+            students.append(student);
+        }
+        exam.insert(QStringLiteral("students"), students);
         schoolClass.insert(QStringLiteral("exam"), exam);
         classes.append(schoolClass);
     }

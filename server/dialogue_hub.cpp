@@ -27,11 +27,15 @@ QString pairingText(Pairing pairing)
 
 } // namespace
 
-DialogueHub::DialogueHub(PracticeState &state, QObject *parent)
-    : QObject(parent), m_state(state) { }
+DialogueHub::DialogueHub(PracticeState &state, QObject *parent) : QObject(parent), m_state(state)
+{
+    m_state.sendToTeachers
+        = [this](const QByteArray &frame, bool binary) { return sendToTeachers(frame, binary); };
+}
 
 DialogueHub::~DialogueHub()
 {
+    m_state.sendToTeachers = nullptr;
     // The sockets are children and outlive the members below: let none of them call back.
     for (QWebSocket *socket : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly))
         socket->disconnect(this);
@@ -183,6 +187,24 @@ void DialogueHub::receiveBinary(QWebSocket *socket)
         return;
     answer(socket, dialogue::errorFrame(u"消息格式错误：只接受文本消息"_s),
            u"WS "_s + found->name + u" sent binary"_s, u"error"_s);
+}
+
+int DialogueHub::sendToTeachers(const QByteArray &frame, bool binary)
+{
+    int sent = 0;
+    for (auto it = m_members.constBegin(); it != m_members.constEnd(); ++it) {
+        if (it->role != Role::Teacher)
+            continue;
+        if (binary)
+            it.key()->sendBinaryMessage(frame);
+        else
+            it.key()->sendTextMessage(QString::fromUtf8(frame));
+        m_state.log(u"WS "_s + it->name + u" was sent "_s + (binary ? u"binary"_s : u"text"_s)
+                        + u" of "_s + QString::number(frame.size()) + u" bytes"_s,
+                    u"injected"_s);
+        ++sent;
+    }
+    return sent;
 }
 
 void DialogueHub::answer(QWebSocket *socket, const QString &frameText, const QString &what,

@@ -32,6 +32,8 @@ public:
     // Listens on 127.0.0.1:port (0: any free one), with TLS when `tls` is given. Returns the
     // bound port, or 0 (errorString() says why).
     quint16 listen(quint16 port, const QSslConfiguration *tls);
+    // Sends `frame` as it is to every teacher that has joined (PracticeState::sendToTeachers).
+    int sendToTeachers(const QByteArray &frame, bool binary);
     QString errorString() const { return m_error; }
 
 private:

@@ -78,6 +78,9 @@ int main(int argc, char *argv[])
     option(u"malformed-path"_s, u"Answer PATH with a body that is not an envelope (repeatable)."_s,
            u"PATH"_s);
     option(u"malformed-body"_s, u"The body sent for --malformed-path."_s, u"TEXT"_s, u"not json"_s);
+    option(u"hang-path"_s,
+           u"Never answer PATH: the request is held until the client hangs up (repeatable)."_s,
+           u"PATH"_s);
     option(u"expire-tokens"_s, u"Every token counts as expired (code 10)."_s);
     option(u"expired-exam-code"_s,
            u"Units, questions and the dialogue channel are refused: the student's login code "
@@ -94,8 +97,9 @@ int main(int argc, char *argv[])
            u"email_not_integer (user.email \"teacher@example.com\")."_s,
            u"SHAPE"_s, u"normal"_s);
     option(u"test-control"_s,
-           u"Enable POST /__control/{faults,captcha,version,reset}. faults takes a JSON object "
-           u"of any of delay_ms, fail_paths, malformed_paths, malformed_body, expire_tokens, "
+           u"Enable POST /__control/{faults,captcha,version,teacher_frame,reset}. faults takes a "
+           u"JSON object of any of delay_ms, fail_paths, malformed_paths, malformed_body, "
+           u"hang_paths, expire_tokens, "
            u"exam_code_expired, drop_teacher_after_ms, captcha_shape and login_shape (the "
            u"options above) and question_shape (normal; odd_texts: the first question's "
            u"topic_title_encr empty and the second's texts null; short_cipher: the last "
@@ -103,8 +107,10 @@ int main(int argc, char *argv[])
            u"questions; sparse_student: the student's job_code null, major_names and job_desc "
            u"left out; no_student: student null), exam_shape (normal, none, empty, "
            u"no_students) and unit_questions (as --unit-questions); captcha "
-           u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; reset returns "
-           u"to the options given here."_s);
+           u"takes {\"answer\"}, version {\"app_version\", \"app_url_mac\"}; teacher_frame "
+           u"sends every teacher on the dialogue channel one frame, {\"text\": TEXT} or "
+           u"{\"binary\": BASE64}, with \"repeat\": N for the content N times over; reset "
+           u"returns to the options given here."_s);
     option(u"unit-questions"_s,
            u"Every unit answers N questions, its own repeated in order (0: only its own)."_s,
            u"N"_s, u"0"_s);
@@ -165,6 +171,7 @@ int main(int argc, char *argv[])
     options.steering.failPaths = parser.values(u"fail-path"_s);
     options.steering.malformedPaths = parser.values(u"malformed-path"_s);
     options.steering.malformedBody = parser.value(u"malformed-body"_s).toUtf8();
+    options.steering.hangPaths = parser.values(u"hang-path"_s);
     options.steering.expireTokens = parser.isSet(u"expire-tokens"_s);
     options.steering.examCodeExpired = parser.isSet(u"expired-exam-code"_s);
     const auto captchaShape = captchaShapeNamed(parser.value(u"captcha-shape"_s));

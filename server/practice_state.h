@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // How the captcha endpoint shapes its answer: as it should be, or one of the odd answers the
@@ -75,6 +76,7 @@ struct PracticeSteering
     QStringList failPaths; // answered with HTTP 500
     QStringList malformedPaths; // answered with `malformedBody` instead of an envelope
     QByteArray malformedBody = "not json";
+    QStringList hangPaths; // never answered: held until the client hangs up
     bool expireTokens = false; // every token counts as expired (code 10)
     bool examCodeExpired = false; // the student's login code counts as expired
     int dropTeacherAfterMs = 0; // a teacher's dialogue channel is cut this long after it opened
@@ -117,6 +119,9 @@ struct PracticeState
     QHash<std::pair<int, int>, QSet<int>> practised; // (exam id, student id) → unit ids
     quint16 port = 0; // the bound HTTP port, once listening
     quint16 wsPort = 0; // the dialogue channel's bound port, once listening
+    // Sends one frame, as it is, to every teacher on the dialogue channel (a text frame holding
+    // `frame` as UTF-8, or a binary one); returns how many got it. Set by the dialogue channel.
+    std::function<int(const QByteArray &frame, bool binary)> sendToTeachers;
 
     // Units the student has practised in the exam.
     QSet<int> practisedUnits(int examId, int studentId) const

@@ -100,6 +100,10 @@ void Router::serve(const QHttpServerRequest &request, QHttpServerResponder &&res
     if (steerable && steering.failPaths.contains(path)) {
         answer = { 500, envelopeBytes(500, u"服务器内部错误"_s, QJsonValue::Null),
                    u"HTTP 500 (injected)"_s };
+    } else if (steerable && steering.hangPaths.contains(path)) {
+        log(request, u"no answer (injected)"_s);
+        holdUnanswered(std::move(responder));
+        return;
     } else if (steerable && steering.malformedPaths.contains(path)) {
         answer = { 200, steering.malformedBody, u"malformed body (injected)"_s };
     } else {
@@ -129,6 +133,16 @@ void Router::send(QHttpServerResponder &&responder, const Answer &answer, int de
         if (socket && socket->state() == QAbstractSocket::ConnectedState)
             write(*held);
     });
+}
+
+void Router::holdUnanswered(QHttpServerResponder &&responder)
+{
+    // Owned by the connection to its socket's end and let go there, while the socket still
+    // exists: nothing is ever written and the request stays open until the client hangs up.
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    if (QTcpSocket *socket = held->socket())
+        QObject::connect(socket, &QAbstractSocket::disconnected, m_context,
+                         [held]() mutable { held.reset(); });
 }
 
 void Router::log(const QHttpServerRequest &request, const QString &outcome) const

@@ -57,6 +57,8 @@ private:
     void serve(const QHttpServerRequest &request, QHttpServerResponder &&responder, Handler handler,
                bool steerable);
     void send(QHttpServerResponder &&responder, const Answer &answer, int delayMs);
+    // Never answers: the request stays open until the client hangs up.
+    void holdUnanswered(QHttpServerResponder &&responder);
     void log(const QHttpServerRequest &request, const QString &outcome) const;
 
     QHttpServer &m_http;

@@ -1,5 +1,6 @@
 #include "web_socket_service.h"
 
+#include "core/clock.h"
 #include "core/console.h"
 #include "data/http_util.h"
 #include "services/config_util.h"
@@ -93,6 +94,22 @@ void WebSocketService::openChannel(const QString &code, const QString &classId)
         else
             channel->deleteLater();
         Console::print(QStringLiteral("WebSocket Connection Closed"));
+    });
+
+    // A server that takes the connection and never answers the opening handshake: after as long
+    // as an HTTP request may wait, the attempt ends as a channel error instead of connecting for
+    // ever (the heartbeat then shows the failure).
+    const QPointer<QWebSocket> opening(channel);
+    Clock::instance().schedule(handshakeTimeoutMs, [this, opening] {
+        if (!opening || opening != m_channel || !m_isConnected
+            || opening->state() == QAbstractSocket::ConnectedState)
+            return;
+        opening->disconnect(this);
+        opening->abort();
+        setConnected(false);
+        Console::print(
+            QStringLiteral("WebSocket Error: no answer to the opening handshake within %1 ms")
+                .arg(handshakeTimeoutMs));
     });
 
     // wss:// gets the same trust as the HTTP client: the system's CAs plus the settings' CA file.

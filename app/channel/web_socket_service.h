@@ -22,6 +22,10 @@ class WebSocketService : public QObject
 public:
     static WebSocketService &instance();
 
+    // How long the opening handshake may take before the attempt counts as failed (as long as an
+    // HTTP request may wait).
+    static constexpr qint64 handshakeTimeoutMs = 40'000;
+
     // Opens a channel for the pairing `code` and class id, unless one is open already. Completes
     // once the channel object exists (before its handshake); never fails.
     QCoro::Task<> connect(QString code, QString classId);

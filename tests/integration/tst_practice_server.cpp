@@ -277,6 +277,24 @@ private Q_SLOTS:
         QTest::newRow("unknown answer shape")
             << u"/__control/faults"_s << QByteArray(R"({"login_shape":"no_user"})")
             << u"设置项类型错误：login_shape"_s;
+        QTest::newRow("paths never answered as a text")
+            << u"/__control/faults"_s << QByteArray(R"({"hang_paths":"/jwt/valid_user"})")
+            << u"设置项类型错误：hang_paths"_s;
+        QTest::newRow("a frame both text and binary")
+            << u"/__control/teacher_frame"_s << QByteArray(R"({"text":"x","binary":"AA=="})")
+            << u"需要 text 或 binary 之一"_s;
+        QTest::newRow("a frame with an unknown member")
+            << u"/__control/teacher_frame"_s << QByteArray(R"({"text":"x","bytes":3})")
+            << u"未知的设置项：bytes"_s;
+        QTest::newRow("a binary frame not in Base64")
+            << u"/__control/teacher_frame"_s << QByteArray(R"({"binary":"*"})")
+            << u"设置项类型错误：binary"_s;
+        QTest::newRow("a frame repeated no times")
+            << u"/__control/teacher_frame"_s << QByteArray(R"({"text":"x","repeat":0})")
+            << u"设置项类型错误：repeat"_s;
+        QTest::newRow("a frame over 64 MiB")
+            << u"/__control/teacher_frame"_s << QByteArray(R"({"text":"x","repeat":67108865})")
+            << u"帧过大"_s;
     }
 
     void badRequestsAreRefused()

@@ -24,12 +24,30 @@ QString PracticeServerProcess::executable()
 
 bool PracticeServerProcess::start(const QStringList &options)
 {
+    m_options = options;
+    return launch(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + options);
+}
+
+bool PracticeServerProcess::restart()
+{
+    const QUrl channel = dialogueUrl();
+    m_stderr += m_process.readAllStandardError(); // the log so far stays readable
+    stop();
+    m_dialogueUrl.clear();
+    // The later of two --port options counts.
+    return launch(m_options
+                  + QStringList { QStringLiteral("--port"), QString::number(m_baseUrl.port()),
+                                  QStringLiteral("--ws-port"), QString::number(channel.port()) });
+}
+
+bool PracticeServerProcess::launch(const QStringList &arguments)
+{
     if (m_program.isEmpty()) {
         m_error = QStringLiteral("the practice-server target is not part of this build");
         return false;
     }
     m_process.setProgram(m_program);
-    m_process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + options);
+    m_process.setArguments(arguments);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();

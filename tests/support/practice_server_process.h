@@ -22,6 +22,9 @@ public:
     // Another practice-server program than the built one (an unpacked package's), for start().
     void setProgram(const QString &program) { m_program = program; }
     void stop();
+    // Stops the server and starts it again with the same options on the same two ports, as a
+    // server that went down and came back: its sessions and dialogue pairs are gone.
+    bool restart();
 
     QUrl baseUrl() const { return m_baseUrl; }
     // Where the dialogue channel listens ("ws://127.0.0.1:PORT", "wss://…" with TLS).
@@ -40,7 +43,10 @@ public:
     static QString executable();
 
 private:
+    bool launch(const QStringList &arguments);
+
     QProcess m_process;
+    QStringList m_options;
     QString m_program = executable();
     QUrl m_baseUrl;
     QUrl m_dialogueUrl;

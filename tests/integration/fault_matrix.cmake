@@ -1,0 +1,23 @@
+# The fault matrix: the practice server failing one way at a time (down, HTTP 500, no answer,
+# answers that are no envelope, expired captchas and tokens, a dropped and restarted channel,
+# frames that are no message, a channel never answered), each case with what the teacher is shown
+# and that nothing stored is lost; and the real Secret Service locked, or absent from the session
+# bus.
+set(fault_matrix_server_cases
+    requestFaultsKeepWhatIsStored serverDownAtStartLeadsToTheLoginScreenAndKeepsTheRecord
+    twoExpiredAnswersAtOnceOpenOneLoginScreen anExpiredCaptchaIsRefusedAndRenewed
+    channelDroppedMidPracticeAndServerRestarted aChannelNeverAnsweredFailsAtTheTimeOut
+    framesThatAreNoMessagesAreIgnored)
+corvasse_add_test(tst_fault_matrix
+                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fault_matrix.cpp
+                          ${CMAKE_CURRENT_LIST_DIR}/server_access_support.h
+                  LIBS CorvasseHostServices LABELS integration
+                  ARGS ${fault_matrix_server_cases})
+corvasse_add_test_run(tst_fault_matrix_keyring_locked EXECUTABLE tst_fault_matrix KEYRING
+                      LABELS integration ARGS aLockedKeyringErasesNothing)
+# A session bus that offers no services: the Secret Service cannot be started on it.
+corvasse_add_test_run(tst_fault_matrix_keyring_absent EXECUTABLE tst_fault_matrix
+                      LAUNCHER dbus-run-session
+                               --config-file=${CMAKE_CURRENT_LIST_DIR}/session-bus-without-services.conf --
+                      LABELS integration ARGS aMissingSecretServiceErasesNothing
+                      ENVIRONMENT DISPLAY=)
