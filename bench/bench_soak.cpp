@@ -131,12 +131,9 @@ public:
         // The choice arrives at once; the selection dialog looks for it once a second.
         const auto started
             = [this] { return !exam()->questions().isEmpty() && home()->unitId() > 0; };
-        for (int second = 0; second < 60 && !started(); ++second) {
-            QTest::qWaitFor(started, 200);
+        for (int second = 0; second < 60 && !QTest::qWaitFor(started, 200); ++second)
             m_env.clock.advanceMs(1000);
-        }
-        QTest::qWaitFor(started, 5000);
-        if (exam()->questions().isEmpty() || home()->unitId() == 0)
+        if (!QTest::qWaitFor(started, 5000))
             fail(QStringLiteral("the practice did not start"));
         click("timerButton");
         for (int second = 0; second < 5; ++second)
