@@ -41,9 +41,57 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
     const Checked<QJsonObject> body = jsonBody(request);
     if (!body)
         return body.refusal();
+    const Checked<PracticeSteering> next = changedSteering(state.steering, *body);
+    if (!next)
+        return next.refusal();
+    state.steering = *next;
+    return Envelope::ok(steeringJson(state.steering));
+}
 
-    PracticeSteering next = state.steering;
-    for (auto it = body->constBegin(); it != body->constEnd(); ++it) {
+Envelope controlCaptcha(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+    const QJsonValue answer = body->value(u"answer"_s);
+    if (!answer.isString() && !answer.isNull())
+        return Envelope::refused(u"设置项类型错误：answer"_s);
+    state.steering.captchaAnswer = answer.toString(); // null or empty: random answers again
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlVersion(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+    const QJsonValue version = body->value(u"app_version"_s);
+    const QJsonValue url = body->value(u"app_url_mac"_s);
+    if (!(version.isUndefined() || version.isString()))
+        return Envelope::refused(u"设置项类型错误：app_version"_s);
+    if (!(url.isUndefined() || url.isString()))
+        return Envelope::refused(u"设置项类型错误：app_url_mac"_s);
+    if (version.isString())
+        state.steering.appVersion = version.toString();
+    if (url.isString())
+        state.steering.downloadUrl = url.toString();
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlReset(PracticeState &state, const QHttpServerRequest &)
+{
+    state.practised.clear();
+    state.sessions.clear();
+    state.steering = state.options.steering;
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+} // namespace
+
+Checked<PracticeSteering> changedSteering(const PracticeSteering &steering, const QJsonObject &body)
+{
+    PracticeSteering next = steering;
+    for (auto it = body.constBegin(); it != body.constEnd(); ++it) {
         const QString key = it.key();
         const QJsonValue value = it.value();
         auto paths = [&value](QStringList *target) {
@@ -109,49 +157,8 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
         if (!valid)
             return Envelope::refused(u"设置项类型错误："_s + key);
     }
-    state.steering = next;
-    return Envelope::ok(steeringJson(state.steering));
+    return next;
 }
-
-Envelope controlCaptcha(PracticeState &state, const QHttpServerRequest &request)
-{
-    const Checked<QJsonObject> body = jsonBody(request);
-    if (!body)
-        return body.refusal();
-    const QJsonValue answer = body->value(u"answer"_s);
-    if (!answer.isString() && !answer.isNull())
-        return Envelope::refused(u"设置项类型错误：answer"_s);
-    state.steering.captchaAnswer = answer.toString(); // null or empty: random answers again
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-Envelope controlVersion(PracticeState &state, const QHttpServerRequest &request)
-{
-    const Checked<QJsonObject> body = jsonBody(request);
-    if (!body)
-        return body.refusal();
-    const QJsonValue version = body->value(u"app_version"_s);
-    const QJsonValue url = body->value(u"app_url_mac"_s);
-    if (!(version.isUndefined() || version.isString()))
-        return Envelope::refused(u"设置项类型错误：app_version"_s);
-    if (!(url.isUndefined() || url.isString()))
-        return Envelope::refused(u"设置项类型错误：app_url_mac"_s);
-    if (version.isString())
-        state.steering.appVersion = version.toString();
-    if (url.isString())
-        state.steering.downloadUrl = url.toString();
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-Envelope controlReset(PracticeState &state, const QHttpServerRequest &)
-{
-    state.practised.clear();
-    state.sessions.clear();
-    state.steering = state.options.steering;
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-} // namespace
 
 void addControlRoutes(Router &router)
 {
