@@ -45,9 +45,108 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
     const Checked<QJsonObject> body = jsonBody(request);
     if (!body)
         return body.refusal();
+    const Checked<PracticeSteering> next = changedSteering(state.steering, *body);
+    if (!next)
+        return next.refusal();
+    state.steering = *next;
+    return Envelope::ok(steeringJson(state.steering));
+}
 
-    PracticeSteering next = state.steering;
+Envelope controlCaptcha(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+    const QJsonValue answer = body->value(u"answer"_s);
+    if (!answer.isString() && !answer.isNull())
+        return Envelope::refused(u"设置项类型错误：answer"_s);
+    state.steering.captchaAnswer = answer.toString(); // null or empty: random answers again
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlVersion(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
+    const QJsonValue version = body->value(u"app_version"_s);
+    const QJsonValue url = body->value(u"app_url_mac"_s);
+    if (!(version.isUndefined() || version.isString()))
+        return Envelope::refused(u"设置项类型错误：app_version"_s);
+    if (!(url.isUndefined() || url.isString()))
+        return Envelope::refused(u"设置项类型错误：app_url_mac"_s);
+    if (version.isString())
+        state.steering.appVersion = version.toString();
+    if (url.isString())
+        state.steering.downloadUrl = url.toString();
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+Envelope controlReset(PracticeState &state, const QHttpServerRequest &)
+{
+    state.practised.clear();
+    state.sessions.clear();
+    state.steering = state.options.steering;
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+// The most bytes one injected frame may hold.
+constexpr qint64 maxTeacherFrameBytes = 64 * 1024 * 1024;
+
+// {"text": TEXT} or {"binary": BASE64}, and "repeat": N (default 1) for the content N times over;
+// nothing else.
+Envelope controlTeacherFrame(PracticeState &state, const QHttpServerRequest &request)
+{
+    const Checked<QJsonObject> body = jsonBody(request);
+    if (!body)
+        return body.refusal();
     for (auto it = body->constBegin(); it != body->constEnd(); ++it) {
+        if (it.key() != u"text"_s && it.key() != u"binary"_s && it.key() != u"repeat"_s)
+            return Envelope::refused(u"未知的设置项："_s + it.key());
+    }
+    const QJsonValue text = body->value(u"text"_s);
+    const QJsonValue binary = body->value(u"binary"_s);
+    if (text.isUndefined() == binary.isUndefined())
+        return Envelope::refused(u"需要 text 或 binary 之一"_s);
+    QByteArray content;
+    if (!text.isUndefined()) {
+        if (!text.isString())
+            return Envelope::refused(u"设置项类型错误：text"_s);
+        content = text.toString().toUtf8();
+    } else {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            binary.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!binary.isString() || !decoded)
+            return Envelope::refused(u"设置项类型错误：binary"_s);
+        content = decoded.decoded;
+    }
+    qint64 repeat = 1;
+    if (const QJsonValue value = body->value(u"repeat"_s); !value.isUndefined()) {
+        const auto number = integerOf(value);
+        if (!number || *number < 1)
+            return Envelope::refused(u"设置项类型错误：repeat"_s);
+        repeat = *number;
+    }
+    if (content.size() * repeat > maxTeacherFrameBytes)
+        return Envelope::refused(u"帧过大"_s);
+    const int teachers = state.sendToTeachers
+        ? state.sendToTeachers(content.repeated(repeat), !binary.isUndefined())
+        : 0;
+    return Envelope::ok(QJsonObject { { u"teachers"_s, teachers } });
+}
+
+Envelope controlForgetPractised(PracticeState &state, const QHttpServerRequest &)
+{
+    state.practised.clear();
+    return Envelope::ok(steeringJson(state.steering));
+}
+
+} // namespace
+
+Checked<PracticeSteering> changedSteering(const PracticeSteering &steering, const QJsonObject &body)
+{
+    PracticeSteering next = steering;
+    for (auto it = body.constBegin(); it != body.constEnd(); ++it) {
         const QString key = it.key();
         const QJsonValue value = it.value();
         auto paths = [&value](QStringList *target) {
@@ -115,100 +214,8 @@ Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
         if (!valid)
             return Envelope::refused(u"设置项类型错误："_s + key);
     }
-    state.steering = next;
-    return Envelope::ok(steeringJson(state.steering));
+    return next;
 }
-
-Envelope controlCaptcha(PracticeState &state, const QHttpServerRequest &request)
-{
-    const Checked<QJsonObject> body = jsonBody(request);
-    if (!body)
-        return body.refusal();
-    const QJsonValue answer = body->value(u"answer"_s);
-    if (!answer.isString() && !answer.isNull())
-        return Envelope::refused(u"设置项类型错误：answer"_s);
-    state.steering.captchaAnswer = answer.toString(); // null or empty: random answers again
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-Envelope controlVersion(PracticeState &state, const QHttpServerRequest &request)
-{
-    const Checked<QJsonObject> body = jsonBody(request);
-    if (!body)
-        return body.refusal();
-    const QJsonValue version = body->value(u"app_version"_s);
-    const QJsonValue url = body->value(u"app_url_mac"_s);
-    if (!(version.isUndefined() || version.isString()))
-        return Envelope::refused(u"设置项类型错误：app_version"_s);
-    if (!(url.isUndefined() || url.isString()))
-        return Envelope::refused(u"设置项类型错误：app_url_mac"_s);
-    if (version.isString())
-        state.steering.appVersion = version.toString();
-    if (url.isString())
-        state.steering.downloadUrl = url.toString();
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-// The most bytes one injected frame may hold.
-constexpr qint64 maxTeacherFrameBytes = 64 * 1024 * 1024;
-
-// {"text": TEXT} or {"binary": BASE64}, and "repeat": N (default 1) for the content N times over;
-// nothing else.
-Envelope controlTeacherFrame(PracticeState &state, const QHttpServerRequest &request)
-{
-    const Checked<QJsonObject> body = jsonBody(request);
-    if (!body)
-        return body.refusal();
-    for (auto it = body->constBegin(); it != body->constEnd(); ++it) {
-        if (it.key() != u"text"_s && it.key() != u"binary"_s && it.key() != u"repeat"_s)
-            return Envelope::refused(u"未知的设置项："_s + it.key());
-    }
-    const QJsonValue text = body->value(u"text"_s);
-    const QJsonValue binary = body->value(u"binary"_s);
-    if (text.isUndefined() == binary.isUndefined())
-        return Envelope::refused(u"需要 text 或 binary 之一"_s);
-    QByteArray content;
-    if (!text.isUndefined()) {
-        if (!text.isString())
-            return Envelope::refused(u"设置项类型错误：text"_s);
-        content = text.toString().toUtf8();
-    } else {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            binary.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!binary.isString() || !decoded)
-            return Envelope::refused(u"设置项类型错误：binary"_s);
-        content = decoded.decoded;
-    }
-    qint64 repeat = 1;
-    if (const QJsonValue value = body->value(u"repeat"_s); !value.isUndefined()) {
-        const auto number = integerOf(value);
-        if (!number || *number < 1)
-            return Envelope::refused(u"设置项类型错误：repeat"_s);
-        repeat = *number;
-    }
-    if (content.size() * repeat > maxTeacherFrameBytes)
-        return Envelope::refused(u"帧过大"_s);
-    const int teachers = state.sendToTeachers
-        ? state.sendToTeachers(content.repeated(repeat), !binary.isUndefined())
-        : 0;
-    return Envelope::ok(QJsonObject { { u"teachers"_s, teachers } });
-}
-
-Envelope controlReset(PracticeState &state, const QHttpServerRequest &)
-{
-    state.practised.clear();
-    state.sessions.clear();
-    state.steering = state.options.steering;
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-Envelope controlForgetPractised(PracticeState &state, const QHttpServerRequest &)
-{
-    state.practised.clear();
-    return Envelope::ok(steeringJson(state.steering));
-}
-
-} // namespace
 
 void addControlRoutes(Router &router)
 {

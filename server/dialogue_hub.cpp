@@ -16,10 +16,6 @@ namespace {
 
 using dialogue::Pairing;
 
-// What each side may send to the other; everything else but "status" is refused.
-const QStringList teacherRelays { u"select_start"_s, u"question"_s, u"animate"_s, u"timer"_s };
-const QStringList studentRelays { u"confirm"_s, u"select_done"_s, u"timer"_s };
-
 QString pairingText(Pairing pairing)
 {
     return u"status "_s + QString::number(int(pairing));
@@ -152,24 +148,27 @@ void DialogueHub::receive(QWebSocket *socket, const QString &text)
     const Member member = *found;
     const QString sent = u"WS "_s + member.name + u" sent "_s;
 
-    const std::optional<QJsonObject> message = dialogue::objectOf(text);
-    if (!message)
+    const QStringList &relays
+        = member.role == Role::Teacher ? dialogue::teacherRelays() : dialogue::studentRelays();
+    const dialogue::Incoming incoming = dialogue::readIncoming(text, relays);
+    const QString &type = incoming.type;
+    switch (incoming.kind) {
+    case dialogue::Incoming::Kind::NotObject:
         return answer(socket, dialogue::errorFrame(u"消息格式错误：不是 JSON 对象"_s),
                       sent + u"no JSON object"_s, u"error"_s);
-    const QJsonValue typeValue = message->value(u"type"_s);
-    if (!typeValue.isString())
+    case dialogue::Incoming::Kind::NoType:
         return answer(socket, dialogue::errorFrame(u"消息格式错误：缺少 type"_s),
                       sent + u"no type"_s, u"error"_s);
-    const QString type = typeValue.toString();
-
-    if (type == u"status"_s) {
+    case dialogue::Incoming::Kind::Status: {
         const Pairing pairing = pairingFor(m_pairs.value(member.pairKey), member.role);
         return answer(socket, dialogue::statusFrame(pairing), sent + type, pairingText(pairing));
     }
-    const QStringList &relays = member.role == Role::Teacher ? teacherRelays : studentRelays;
-    if (!relays.contains(type))
+    case dialogue::Incoming::Kind::Unsupported:
         return answer(socket, dialogue::errorFrame(u"不支持的消息类型："_s + type),
                       sent + u"an unsupported type"_s, u"error"_s);
+    case dialogue::Incoming::Kind::Relay:
+        break;
+    }
     QWebSocket *peer = peerOf(member);
     if (!peer) {
         const QString absent = member.role == Role::Teacher ? u"学生端未连接，消息未转发"_s

@@ -49,4 +49,32 @@ std::optional<QJsonObject> objectOf(const QString &frameText)
     return document.object();
 }
 
+const QStringList &teacherRelays()
+{
+    static const QStringList types { u"select_start"_s, u"question"_s, u"animate"_s, u"timer"_s };
+    return types;
+}
+
+const QStringList &studentRelays()
+{
+    static const QStringList types { u"confirm"_s, u"select_done"_s, u"timer"_s };
+    return types;
+}
+
+Incoming readIncoming(const QString &frameText, const QStringList &relays)
+{
+    const std::optional<QJsonObject> message = objectOf(frameText);
+    if (!message)
+        return { Incoming::Kind::NotObject, {} };
+    const QJsonValue typeValue = message->value(u"type"_s);
+    if (!typeValue.isString())
+        return { Incoming::Kind::NoType, {} };
+    const QString type = typeValue.toString();
+    if (type == u"status"_s)
+        return { Incoming::Kind::Status, type };
+    if (!relays.contains(type))
+        return { Incoming::Kind::Unsupported, type };
+    return { Incoming::Kind::Relay, type };
+}
+
 } // namespace dialogue

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <initializer_list>
 #include <optional>
@@ -34,5 +35,25 @@ QString errorFrame(const QString &text);
 
 // The object a frame holds, or nothing when it is not JSON or not an object.
 std::optional<QJsonObject> objectOf(const QString &frameText);
+
+// The types each side may have relayed to the other; everything else but "status" is refused.
+const QStringList &teacherRelays();
+const QStringList &studentRelays();
+
+// What a frame received from a member of a pair asks of the channel.
+struct Incoming
+{
+    enum class Kind {
+        NotObject, // not JSON, or not an object
+        NoType, // no "type", or one that is not a text
+        Status, // the pairing now
+        Relay, // to be passed to the other side as it came
+        Unsupported, // a type the sender may not send
+    };
+    Kind kind = Kind::NotObject;
+    QString type; // Status, Relay, Unsupported: the "type" member
+};
+// Reads a frame from a member who may have `relays` relayed.
+Incoming readIncoming(const QString &frameText, const QStringList &relays);
 
 } // namespace dialogue

@@ -39,8 +39,13 @@ Checked<Signin> signedIn(PracticeState &state, const QHttpServerRequest &request
 
 Checked<QJsonObject> jsonBody(const QHttpServerRequest &request)
 {
+    return jsonBody(request.body());
+}
+
+Checked<QJsonObject> jsonBody(const QByteArray &body)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(request.body(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return Envelope::refused(u"请求体必须是JSON对象"_s);
     return document.object();

@@ -12,6 +12,7 @@
 
 class QHttpServerRequest;
 struct PracticeState;
+struct PracticeSteering;
 struct SampleClass;
 
 // A value read from a request, or the refusal to answer with when the request does not hold one.
@@ -42,6 +43,7 @@ Checked<Signin> signedIn(PracticeState &state, const QHttpServerRequest &request
 
 // The request body, which must be a JSON object.
 Checked<QJsonObject> jsonBody(const QHttpServerRequest &request);
+Checked<QJsonObject> jsonBody(const QByteArray &body);
 
 // A member of a body that must be present, not null, and a text or a whole number.
 Checked<QString> requiredText(const QJsonObject &body, const QString &field);
@@ -49,6 +51,11 @@ Checked<int> requiredInteger(const QJsonObject &body, const QString &field);
 
 // A query parameter such as student_id that must be present, not blank, and a decimal integer.
 Checked<int> queryId(const QUrlQuery &query, const QString &key);
+
+// The steering `steering` with the settings a POST /__control/faults body names; refused as a
+// whole for an unknown or mistyped member (control_routes.cpp).
+Checked<PracticeSteering> changedSteering(const PracticeSteering &steering,
+                                          const QJsonObject &body);
 
 // A JSON number without a fractional part that fits an int.
 std::optional<int> integerOf(const QJsonValue &value);

@@ -48,33 +48,6 @@ std::optional<QDateTime> dateMember(const QJsonObject &map, const QString &name)
     return date;
 }
 
-// The stored text with the token's value replaced by asterisks, fit for the console.
-QString masked(const QString &text)
-{
-    static const QRegularExpression token(
-        QStringLiteral(R"re("token"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
-    QString result;
-    qsizetype copied = 0;
-    for (const QRegularExpressionMatch &match : token.globalMatch(text)) {
-        result += QStringView(text).mid(copied, match.capturedStart(1) - copied);
-        if (match.capturedLength(1) > 0)
-            result += QStringLiteral("****");
-        copied = match.capturedEnd(1);
-    }
-    return result + QStringView(text).mid(copied);
-}
-
-LoginData decode(const QString &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw AppError(QStringLiteral("not JSON: ") + error.errorString());
-    if (!document.isObject())
-        throw AppError(QStringLiteral("not a JSON object"));
-    return LoginData::fromJson(document.object());
-}
-
 bool notExpired(const LoginData &record)
 {
     return record.expiryDate && record.expiryDate->toMSecsSinceEpoch() > Clock::instance().nowMs();
@@ -106,6 +79,51 @@ QString LoginData::toJson() const
                R"({"token":%1,"user":%2,"id":%3,"themeName":%4,"examCode":%5,"expiryDate":%6})")
         .arg(quoted(token), quoted(user), QString::number(id), quoted(themeName), quoted(examCode),
              expiry);
+}
+
+QString LoginData::masked(const QString &text)
+{
+    // Every JSON text in order: in valid JSON a '"' outside a text always starts one, so they
+    // are found whole and never one inside another. A text followed by ':' names a member; the
+    // value of each member whose name reads "token" once decoded ("tok\u0065n" too) is masked.
+    static const QRegularExpression jsonTexts(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    auto namesToken = [](const QString &raw) {
+        if (raw == QStringLiteral("token"))
+            return true;
+        if (!raw.contains(u'\\'))
+            return false;
+        const std::optional<QJsonValue> name = parseJsonValue('"' + raw.toUtf8() + '"');
+        return name && name->toString() == QStringLiteral("token");
+    };
+    QString result;
+    qsizetype copied = 0;
+    qsizetype previousEnd = 0;
+    bool previousNamesToken = false;
+    for (const QRegularExpressionMatch &match : jsonTexts.globalMatch(text)) {
+        const bool isValue = previousNamesToken
+            && QStringView(text).mid(previousEnd, match.capturedStart(0) - previousEnd).trimmed()
+                == u":";
+        previousEnd = match.capturedEnd(0);
+        previousNamesToken = !isValue && namesToken(match.captured(1));
+        if (!isValue)
+            continue;
+        result += QStringView(text).mid(copied, match.capturedStart(1) - copied);
+        if (match.capturedLength(1) > 0)
+            result += QStringLiteral("****");
+        copied = match.capturedEnd(1);
+    }
+    return result + QStringView(text).mid(copied);
+}
+
+LoginData LoginData::decode(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AppError(QStringLiteral("not JSON: ") + error.errorString());
+    if (!document.isObject())
+        throw AppError(QStringLiteral("not a JSON object"));
+    return fromJson(document.object());
 }
 
 void LoginData::setExpiryToTomorrow()

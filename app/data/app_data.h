@@ -36,6 +36,12 @@ struct LoginData
     // Reads a decoded object; throws AppError describing the first member of the wrong type or
     // form.
     static LoginData fromJson(const QJsonObject &map);
+    // Reads a stored text (any expiry); throws AppError saying why it holds no record: not
+    // JSON, not an object, or as fromJson.
+    static LoginData decode(const QString &text);
+    // The stored text with the value of every member named "token" (however its name is
+    // escaped) replaced by asterisks, fit for the console.
+    static QString masked(const QString &text);
 
     bool operator==(const LoginData &) const = default;
 

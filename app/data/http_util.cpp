@@ -6,13 +6,13 @@
 #include "core/navigator.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "data/answer_envelope.h"
 #include "data/app_data.h"
 #include "data/json_text.h"
 #include "ex/ex_hint.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,19 +23,12 @@
 
 namespace {
 const QString expiredLoginText = QStringLiteral("登录已失效，需重新登录");
-constexpr int codeOk = 0;
-constexpr int codeLoginExpired = 10;
 constexpr qint64 expiredLoginPauseMs = 1000;
 
 std::chrono::milliseconds &requestTimeout()
 {
     static std::chrono::milliseconds timeout = HttpUtil::defaultTimeout;
     return timeout;
-}
-
-bool isInteger(const QJsonValue &value, int number)
-{
-    return exactInteger(value) == number;
 }
 
 // key=value pairs, each part percent-encoded (so '+' and '&' inside a value survive).
@@ -57,18 +50,6 @@ QString loggedBody(QJsonObject body)
     if (body.contains(QStringLiteral("password")))
         body.insert(QStringLiteral("password"), QStringLiteral("******"));
     return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
-}
-
-// What a refusal shows: its `msg` as text; a code of its own when the server sent none.
-QString refusalText(const QJsonObject &envelope)
-{
-    const QJsonValue msg = envelope.value(QStringLiteral("msg"));
-    if (!msg.isUndefined() && !msg.isNull() && !jsonText(msg).isEmpty())
-        return jsonText(msg);
-    const QJsonValue code = envelope.value(QStringLiteral("code"));
-    if (code.isUndefined())
-        return QStringLiteral("请求失败");
-    return QStringLiteral("请求失败（错误码 %1）").arg(jsonText(code));
 }
 
 // The extra CA certificates of the settings' CA file, read again only when the setting changes.
@@ -203,28 +184,14 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
     if (const int code = status.toInt(); code < 200 || code > 299)
         transportFailure(status, QStringLiteral("HTTP status ") + QString::number(code));
 
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw AppError(QStringLiteral("The server's answer is not JSON: ")
-                       + parseError.errorString());
-    // (Kept out of the co_await expression: g++ 12 destroys temporaries of a ?: there twice.)
-    QJsonValue decoded;
-    if (document.isObject())
-        decoded = document.object();
-    else
-        decoded = document.array();
+    const QJsonValue decoded = AnswerEnvelope::decodeBody(reply->readAll());
     co_return co_await verify(decoded);
 }
 
 QCoro::Task<QJsonValue> HttpUtil::verify(QJsonValue body)
 {
-    if (!body.isObject())
-        throw AppError(QStringLiteral("The server's answer is not a JSON object"));
-    const QJsonObject envelope = body.toObject();
-    const QJsonValue code = envelope.value(QStringLiteral("code"));
-
-    if (isInteger(code, codeLoginExpired)) {
+    const AnswerEnvelope envelope = AnswerEnvelope::read(body);
+    if (envelope.kind == AnswerEnvelope::Kind::loginExpired) {
         ExHint::toHint(expiredLoginText);
         detach(LoginData::clear(), QStringLiteral("Clearing the login data"));
         co_await Clock::instance().delay(expiredLoginPauseMs);
@@ -232,12 +199,8 @@ QCoro::Task<QJsonValue> HttpUtil::verify(QJsonValue body)
         Navigator::instance().push(Route::page(RouteKind::loginPage));
         throw AppError(expiredLoginText);
     }
-    if (isInteger(code, codeOk)) {
-        const QJsonValue data = envelope.value(QStringLiteral("data"));
-        co_return data.isUndefined() ? QJsonValue(QJsonValue::Null) : data;
-    }
-
-    const QString message = refusalText(envelope);
-    ExHint::toHint(message);
-    throw AppError(message);
+    if (envelope.kind == AnswerEnvelope::Kind::ok)
+        co_return envelope.data;
+    ExHint::toHint(envelope.message);
+    throw AppError(envelope.message);
 }

@@ -1,6 +1,7 @@
 #include "home_logic.h"
 
 #include "api/exam_api.h"
+#include "channel/channel_message.h"
 #include "core/console.h"
 #include "core/errors.h"
 #include "core/navigator.h"
@@ -8,19 +9,12 @@
 #include "data/app_data.h"
 #include "data/json_text.h"
 #include "ex/ex_hint.h"
-#include "ex/ex_string.h"
 #include "home/exam_logic.h"
 #include "home/student_data_source.h"
 
 namespace {
 const QString connectingText = QStringLiteral("正在连接...");
 const QString connectionFailedText = QStringLiteral("连接失败");
-
-// The decimal integer a text holds; nothing for any other value.
-std::optional<qint64> decimalInteger(const QJsonValue &value)
-{
-    return value.isString() ? ExString::toDecimal(value.toString()) : std::nullopt;
-}
 
 // The server no longer accepts the sign-in: back to the login screen after a short pause. Goes
 // on even when the home screen is gone by then; replacing every screen is safe either way.
@@ -167,53 +161,38 @@ void HomeLogic::receive(const QString &text)
     handleIncomingMessage(value->toObject());
 }
 
-QString HomeLogic::statusText(const QJsonValue &code)
-{
-    switch (exactInteger(code).value_or(-1)) {
-    case 0:
-        return QStringLiteral("未连接");
-    case 1:
-        return QStringLiteral("教师端已连接");
-    case 2:
-        return QStringLiteral("教师端断开，等待重连");
-    case 3:
-        return QStringLiteral("匹配成功");
-    default:
-        return QStringLiteral("状态异常，请联系技术人员");
-    }
-}
-
 void HomeLogic::handleIncomingMessage(const QJsonObject &message)
 {
-    const QJsonValue type = message.value(QStringLiteral("type"));
-    const QString kind = type.isString() ? type.toString() : QString();
-    if (kind == QStringLiteral("confirm")) {
-        ExHint::toHint(QStringLiteral("Student: ")
-                       + jsonText(message.value(QStringLiteral("student")))
+    const ChannelMessage read = ChannelMessage::read(message);
+    switch (read.kind) {
+    case ChannelMessage::Kind::confirm:
+        ExHint::toHint(QStringLiteral("Student: ") + read.text
                        + QStringLiteral(" has confirmed the connection."));
-    } else if (kind == QStringLiteral("timer")) {
-        Console::print(QStringLiteral("Timer: ") + jsonText(message.value(QStringLiteral("timer")))
+        break;
+    case ChannelMessage::Kind::timer:
+        Console::print(QStringLiteral("Timer: ") + read.text
                        + QStringLiteral(" seconds remaining."));
-    } else if (kind == QStringLiteral("status")) {
+        break;
+    case ChannelMessage::Kind::status:
         Console::print(QStringLiteral("receive message: ") + jsonText(message));
-        setConnectionStatus(statusText(message.value(QStringLiteral("status"))));
-    } else if (kind == QStringLiteral("select_done")) {
-        const QJsonValue unit = message.value(QStringLiteral("message"));
-        const std::optional<qint64> id = decimalInteger(unit);
-        if (!id) {
-            Console::print(QStringLiteral("Error handling message: not a decimal unit id: ")
-                           + jsonText(unit));
-            return;
-        }
-        setSelectedUnitId(*id);
-        Console::print(QStringLiteral("receive select: ") + unit.toString());
-    } else if (kind == QStringLiteral("error")) {
-        const QString text = jsonText(message.value(QStringLiteral("message")));
-        Console::print(QStringLiteral("receive error: ") + text);
-        if (text.contains(QStringLiteral("登录")))
+        setConnectionStatus(read.status);
+        break;
+    case ChannelMessage::Kind::selectDone:
+        setSelectedUnitId(read.unitId);
+        Console::print(QStringLiteral("receive select: ") + read.text);
+        break;
+    case ChannelMessage::Kind::badUnit:
+        Console::print(QStringLiteral("Error handling message: not a decimal unit id: ")
+                       + read.text);
+        break;
+    case ChannelMessage::Kind::error:
+        Console::print(QStringLiteral("receive error: ") + read.text);
+        if (read.signsOut)
             detach(signOut(), QStringLiteral("Signing out"));
-    } else {
-        Console::print(QStringLiteral("Unknown message type: ") + jsonText(type));
+        break;
+    case ChannelMessage::Kind::unknown:
+        Console::print(QStringLiteral("Unknown message type: ") + read.text);
+        break;
     }
 }
 

@@ -79,9 +79,6 @@ public:
     // For the screen's "连接" button: connectTeacher without waiting.
     Q_INVOKABLE void startConnectTeacher();
 
-    // The status text for a pairing code of a "status" message.
-    static QString statusText(const QJsonValue &code);
-
 Q_SIGNALS:
     void examCodeChanged();
     void classIdChanged();

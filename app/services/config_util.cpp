@@ -1,6 +1,5 @@
 #include "config_util.h"
 
-#include "api/config_api.h"
 #include "core/console.h"
 #include "core/errors.h"
 
@@ -55,14 +54,10 @@ void ConfigUtil::setValues(const QString &ossUrl, const QString &wsUrl, const QS
     holders() = Holders { ossUrl, wsUrl, wsPort };
 }
 
-namespace {
-// Fetches the configuration and stores its members one by one, so a failure keeps the members
-// stored before it.
-QCoro::Task<> applyRemoteConfiguration()
+void ConfigUtil::apply(const QJsonValue &data)
 {
-    const QJsonValue data = co_await ConfigApi::configProto();
     if (data.isNull())
-        co_return;
+        return;
     if (!data.isObject())
         throw AppError(QStringLiteral("the configuration is ") + typeName(data)
                        + QStringLiteral(", not an object"));
@@ -86,16 +81,5 @@ QCoro::Task<> applyRemoteConfiguration()
         holders().*member.holder = value.toString();
         Console::print(QStringLiteral("Successfully to fetch ") + QLatin1String(member.label)
                        + QStringLiteral(" from server: ") + value.toString());
-    }
-}
-} // namespace
-
-QCoro::Task<> ConfigUtil::initialize()
-{
-    try {
-        co_await applyRemoteConfiguration();
-    } catch (const std::exception &error) {
-        Console::print(QStringLiteral("Failed to fetch ossUrl from server: ")
-                       + describeError(error));
     }
 }

@@ -36,6 +36,13 @@ public:
     static QCoro::Task<> cacheK2(QString k2);
     // `server_key` of the question-key endpoint.
     static QCoro::Task<QString> fetchK2FromServer();
+    // The plain text of `text` deciphered with `key` (the AES key itself). Fails with the cause:
+    // bad Base64, a key that is not 32 bytes, a cipher text shorter than 16 bytes, or the cipher's
+    // own error. (This and the three below are in encr_cipher.cpp, apart from the K2 lookup.)
+    static QString decipherText(const QByteArray &key, const QString &text);
+    // The bytes of strict Base64 text: any character outside the alphabet, bad padding or a bad
+    // length fails (std::invalid_argument saying which).
+    static QByteArray decodeBase64(const QString &text);
     // The AES key: K1 XOR `k2`, both decoded from Base64.
     static QByteArray combineKey(const QString &k2);
     // Byte-wise XOR of two sequences of the same length (`xor` is a C++ keyword).

@@ -121,16 +121,34 @@ private Q_SLOTS:
         QCOMPARE(m_env->platform.secureStore->entries.value(key), stored);
     }
 
+    void consoleNeverShowsTheToken_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("plain")
+            << QStringLiteral(
+                   R"({"token":"s3cr3t-token","user":"u","expiryDate":"2999-01-01 00:00:00"})")
+            << QStringLiteral(R"({"token":"****","user":"u","expiryDate":"2999-01-01 00:00:00"})");
+        // Found by fuzzing: a member name written with an escape is the same name to the reader.
+        QTest::newRow("escaped name")
+            << QStringLiteral("{\"tok\\u0065n\":\"s3cr3t\",\"expiryDate\":\"2999-01-01 00:00:00\"}")
+            << QStringLiteral("{\"tok\\u0065n\":\"****\",\"expiryDate\":\"2999-01-01 00:00:00\"}");
+        QTest::newRow("twice, spaced, escaped value")
+            << QStringLiteral("{\"token\" : \"a\\\"b\", \"user\":\"token\", \"token\":\"c\"}")
+            << QStringLiteral("{\"token\" : \"****\", \"user\":\"token\", \"token\":\"****\"}");
+        QTest::newRow("a text that reads token is no name")
+            << QStringLiteral(R"({"user":"token","id":1,"token":"t"})")
+            << QStringLiteral(R"({"user":"token","id":1,"token":"****"})");
+    }
+
     void consoleNeverShowsTheToken()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
         QStringList lines;
-        readStored(QStringLiteral(
-                       R"({"token":"s3cr3t-token","user":"u","expiryDate":"2999-01-01 00:00:00"})"),
-                   &lines);
-        QCOMPARE(lines.first(),
-                 QStringLiteral("Stored login data: ")
-                     + QStringLiteral(
-                         R"({"token":"****","user":"u","expiryDate":"2999-01-01 00:00:00"})"));
+        readStored(stored, &lines);
+        QCOMPARE(lines.first(), QStringLiteral("Stored login data: ") + shown);
     }
 
     void storedFormIsExact()
