@@ -122,7 +122,8 @@ private Q_SLOTS:
                                         timerFrame("start"), timerFrame("stop") };
         QVERIFY(student.waitForFrames(before + int(expected.size())));
         QCOMPARE(student.frames().mid(before), expected);
-        QCOMPARE(m_server.requests(QStringLiteral("POST"), completePath), reportsBefore + 1);
+        // The server's log line comes through its standard error, possibly after its answer.
+        QTRY_COMPARE(m_server.requests(QStringLiteral("POST"), completePath), reportsBefore + 1);
         if (!refused)
             QCOMPARE(
                 m_server.requestLog().filter(QStringLiteral(" /teacher/unit/complete ")).last(),

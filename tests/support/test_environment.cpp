@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 
 TestEnvironment::TestEnvironment(const QDateTime &start)
     : clock(start), platform(MemoryPlatform::install()), m_savedSettings(Settings::current())
@@ -24,6 +27,10 @@ TestEnvironment::~TestEnvironment()
     // Controllers first: their close hooks may still use the clock and the services.
     resetShared();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endWaitingFlows();
+    // What the ended flows did last (a screen opened, a hint shown) goes too.
+    resetShared();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Clock::install(nullptr);
     Platform::registerSecureStore(nullptr);
     Platform::registerPreferences(nullptr);
@@ -31,6 +38,35 @@ TestEnvironment::~TestEnvironment()
     Platform::registerPackageInfo(nullptr);
     Platform::registerWindowControl(nullptr);
     Settings::setCurrent(m_savedSettings);
+}
+
+void TestEnvironment::endWaitingFlows()
+{
+    // A few rounds: an ended flow may start one more request or wait (a failure's pause).
+    constexpr int maxRounds = 20;
+    constexpr qint64 roundMs = 60 * 1000;
+    for (int round = 0; round < maxRounds; ++round) {
+        bool waiting = false;
+        QList<QPointer<QNetworkReply>> running;
+        for (QNetworkReply *reply : HttpUtil::client().findChildren<QNetworkReply *>()) {
+            if (reply->isRunning())
+                running.append(reply);
+        }
+        for (const QPointer<QNetworkReply> &reply : running) {
+            if (reply && reply->isRunning()) {
+                reply->abort();
+                waiting = true;
+            }
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (clock.pendingCount() > 0) {
+            clock.advanceMs(roundMs);
+            waiting = true;
+        }
+        if (!waiting)
+            return;
+    }
 }
 
 void TestEnvironment::resetShared()

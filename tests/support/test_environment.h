@@ -10,7 +10,8 @@
 // test advances it, an empty controller registry and screen stack, an empty response cache, empty
 // remote configuration and the default HTTP time-out. Everything process-wide it replaces is put
 // back when it goes, so tests never reset statics by hand. Create one per test function, or hold
-// one in a std::optional from init() to cleanup().
+// one in a std::optional from init() to cleanup(). When it goes, the flows the test left waiting
+// on a request or on the clock are ended too.
 class TestEnvironment
 {
 public:
@@ -27,6 +28,11 @@ public:
 
 private:
     static void resetShared();
+    // Runs the flows still waiting at the end of a test to their end, so that none is left
+    // suspended (its coroutine frames never freed): requests still in flight are cancelled, and
+    // the clock runs on until nothing is due. Their owners are gone by then, so each flow meets
+    // its guard and ends.
+    void endWaitingFlows();
 
     Settings m_savedSettings;
 };
