@@ -12,7 +12,6 @@
 #include "ex/ex_hint.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -97,6 +96,27 @@ struct LaterDeleter
 }
 } // namespace
 
+ReplyFinished::ReplyFinished(QNetworkReply *reply) : m_reply(reply) { }
+
+ReplyFinished::~ReplyFinished() = default;
+
+bool ReplyFinished::await_ready() const noexcept
+{
+    return !m_reply || m_reply->isFinished();
+}
+
+void ReplyFinished::await_suspend(std::coroutine_handle<> waiting)
+{
+    m_context = std::make_unique<QObject>();
+    QObject *context = m_context.get();
+    QNetworkReply *reply = m_reply;
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, context, waiting] {
+        // Before resuming: the flow may go on to end, and this wait with it.
+        QObject::disconnect(reply, nullptr, context, nullptr);
+        waiting.resume();
+    });
+}
+
 void HttpUtil::setTimeout(std::chrono::milliseconds timeout)
 {
     requestTimeout() = timeout;
@@ -173,7 +193,7 @@ QCoro::Task<QJsonValue> HttpUtil::send(QByteArray method, QString path, QString 
     } else {
         reply.reset(client().get(request));
     }
-    co_await reply.get();
+    co_await ReplyFinished(reply.get());
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() == QNetworkReply::OperationCanceledError)

@@ -4,12 +4,40 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <chrono>
+#include <coroutine>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
+
+// `co_await ReplyFinished(reply)`: waits until the reply has finished. Awaiting the reply itself
+// would resume the flow at every `finished` it emits for as long as it lives, and a reply can
+// report its end twice (an abort racing a completion already under way): the second would resume
+// a flow that has moved on or ended. This wait takes the first only, through a connection whose
+// context lives exactly as long as the wait.
+class ReplyFinished
+{
+public:
+    explicit ReplyFinished(QNetworkReply *reply);
+    ~ReplyFinished();
+    ReplyFinished(const ReplyFinished &) = delete;
+    ReplyFinished &operator=(const ReplyFinished &) = delete;
+    ReplyFinished(ReplyFinished &&) noexcept = default;
+    ReplyFinished &operator=(ReplyFinished &&) noexcept = default;
+
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const noexcept { }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<QObject> m_context;
+};
 
 // The one gateway to the server's HTTP API. Every request carries the stored login token as
 // X-Token, is logged on the console, and has its answer unwrapped from the envelope

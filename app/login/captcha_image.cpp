@@ -5,7 +5,6 @@
 #include "core/task.h"
 #include "data/http_util.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -71,7 +70,7 @@ QCoro::Task<> CaptchaImage::load(QString address, quint64 generation)
     request.setTransferTimeout(loadTimeoutMs);
     HttpUtil::applyTrust(request);
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(HttpUtil::client().get(request));
-    co_await reply.get();
+    co_await ReplyFinished(reply.get());
     if (!self || generation != m_generation)
         co_return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
