@@ -22,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -99,6 +100,22 @@ QMap<QByteArray, QByteArray> headersOf(const QByteArray &request)
     }
     return headers;
 }
+
+// A reply that reports its end whenever told, as often as told.
+class EndingReply final : public QNetworkReply
+{
+public:
+    EndingReply() { open(QIODevice::ReadOnly); }
+    void end()
+    {
+        setFinished(true);
+        Q_EMIT finished();
+    }
+    void abort() override { }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
 } // namespace
 
 class TestHttpClient : public QObject
@@ -126,6 +143,29 @@ class TestHttpClient : public QObject
     }
 
 private Q_SLOTS:
+    // A reply can report its end twice (an abort racing a completion already queued); only the
+    // first resumes the wait, and the flow that has ended since is never resumed again.
+    void aReplyThatEndsTwiceResumesItsWaitOnce()
+    {
+        EndingReply reply;
+        int resumed = 0;
+        [](QNetworkReply *waitedFor, int *count) -> QCoro::Task<> {
+            co_await ReplyFinished(waitedFor);
+            ++*count;
+        }(&reply, &resumed);
+        QCOMPARE(resumed, 0);
+        reply.end();
+        QCOMPARE(resumed, 1);
+        reply.end();
+        QCOMPARE(resumed, 1);
+        // A reply already ended is not waited for.
+        [](QNetworkReply *waitedFor, int *count) -> QCoro::Task<> {
+            co_await ReplyFinished(waitedFor);
+            ++*count;
+        }(&reply, &resumed);
+        QCOMPARE(resumed, 2);
+    }
+
     void initTestCase()
     {
         QVERIFY2(m_server.start({ QStringLiteral("--test-control"),
