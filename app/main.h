@@ -20,5 +20,7 @@ struct StartupOptions
 // never shown and the application quits with exit code 1.
 APP_EXPORT QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options = {});
 
-// Reads the settings, then runs appMain without waiting; for the host's main().
+// Reads the settings, then runs appMain without waiting; for the host's main(). Missing or
+// unusable settings, or a failure of appMain, show the start-up failure window instead (what is
+// wrong and how to fix it); closing it ends the process with exit code 1.
 APP_EXPORT void startApp(QQmlApplicationEngine &engine, StartupOptions options = {});
