@@ -8,34 +8,43 @@
 #include "core/task.h"
 
 namespace {
-// Home screens alive. Only when the last one goes do its controllers leave the registry: a second
-// home screen (after signing in again over the first) shares them.
-int g_liveStates = 0;
+// The home screen whose controllers are in the registry. A sign-in over an earlier home screen
+// (left beneath the login screen by sign-out) creates a new one; the earlier one is released
+// first, so the two never share controllers, subscriptions or a heartbeat.
+QPointer<HomePageState> g_current;
 } // namespace
 
-HomePageState::HomePageState(QObject *parent)
-    : QObject(parent),
-      m_headLogic(ServiceRegistry::instance().findOrPut<HeadLogic>()),
-      m_homeLogic(ServiceRegistry::instance().findOrPut<HomeLogic>()),
-      m_examLogic(ServiceRegistry::instance().findOrPut<ExamLogic>())
+HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
-    ++g_liveStates;
+    if (g_current)
+        g_current->release();
+    g_current = this;
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    m_headLogic = registry.findOrPut<HeadLogic>();
+    m_homeLogic = registry.findOrPut<HomeLogic>();
+    m_examLogic = registry.findOrPut<ExamLogic>();
 }
 
 HomePageState::~HomePageState()
 {
-    --g_liveStates;
+    release();
+}
+
+void HomePageState::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
     if (m_countdown) {
         m_countdown->release();
-        delete m_countdown;
+        // The view may still be bound to it until it goes itself.
+        m_countdown->deleteLater();
     }
     if (m_examLogic)
         m_examLogic->releaseListControllers();
     WebSocketService &channel = WebSocketService::instance();
     channel.disconnect();
     channel.dispose();
-    if (g_liveStates > 0)
-        return;
     ServiceRegistry &registry = ServiceRegistry::instance();
     if (m_examLogic && registry.find<ExamLogic>() == m_examLogic)
         registry.remove<ExamLogic>();
@@ -47,7 +56,7 @@ HomePageState::~HomePageState()
 
 void HomePageState::shown()
 {
-    if (m_shown)
+    if (m_shown || m_released)
         return;
     m_shown = true;
     m_countdown = new Countdown(this);
@@ -60,10 +69,11 @@ QCoro::Task<> HomePageState::connectAfterLoad()
     const QPointer<HomePageState> self(this);
     if (m_homeLogic)
         co_await m_homeLogic->loadUserData();
-    if (!self)
+    if (!self || m_released)
         co_return;
     co_await Clock::instance().delay(firstConnectionDelayMs);
-    if (!self || !m_homeLogic)
+    // A newer home screen may have taken over meanwhile: the channel is its to open.
+    if (!self || m_released || !m_homeLogic)
         co_return;
     co_await m_homeLogic->connectTeacher();
 }
@@ -120,7 +130,7 @@ QCoro::Task<> HomePageState::nextStudent()
     properties.insert(QStringLiteral("message"), QStringLiteral("考生是否已完成当前答题？"));
     properties.insert(QStringLiteral("prompt"), QVariant::fromValue(prompt.data()));
     co_await Navigator::instance().showDialog(Route::modal(RouteKind::promptDialog, properties));
-    if (!self || !prompt)
+    if (!self || !prompt || m_released)
         co_return;
     const PromptChoice::Answer answer = prompt->answer();
     prompt->deleteLater();
@@ -132,7 +142,7 @@ QCoro::Task<> HomePageState::nextStudent()
         co_return;
     // A failed completion report leaves the unit open and the countdown stopped.
     const Outcome<> stopped = co_await settle(m_countdown->stop(m_homeLogic->unitId()));
-    if (!self || !stopped || !m_homeLogic)
+    if (!self || !stopped || m_released || !m_homeLogic)
         co_return;
     pullAndReset();
     m_homeLogic->setUnitId(0);
@@ -144,7 +154,7 @@ QCoro::Task<> HomePageState::stopAndCloseUnit()
         co_return;
     const QPointer<HomePageState> self(this);
     const Outcome<> stopped = co_await settle(m_countdown->stop(m_homeLogic->unitId()));
-    if (!self || !stopped || !m_homeLogic)
+    if (!self || !stopped || m_released || !m_homeLogic)
         co_return;
     m_homeLogic->setUnitId(0);
 }

@@ -31,10 +31,8 @@ public:
     static constexpr qint64 firstConnectionDelayMs = 1000;
     static constexpr int actionButtonCount = 4;
 
+    // A new home screen first releases the one before it (see release()).
     explicit HomePageState(QObject *parent = nullptr);
-    // The screen is gone: countdown released, list controllers released, channel disconnected
-    // and released. When it was the last home screen, its controllers then leave the registry,
-    // so the next sign-in starts from a clean home screen.
     ~HomePageState() override;
 
     HeadLogic *headLogic() const { return m_headLogic; }
@@ -42,6 +40,11 @@ public:
     ExamLogic *examLogic() const { return m_examLogic; }
     Countdown *countdownLogic() const { return m_countdown; }
     const QList<bool> &hoverStates() const { return m_hoverStates; }
+
+    // The screen is gone, or a newer home screen takes its place: countdown released, list
+    // controllers released, channel disconnected and released, and its controllers leave the
+    // registry, so the next home screen starts clean. Runs once; the destructor runs it too.
+    void release();
 
     // The screen is shown for the first time: a new countdown, the stored record loaded and,
     // one second after that, the first connection attempt. Later calls do nothing.
@@ -79,4 +82,5 @@ private:
     QPointer<Countdown> m_countdown;
     QList<bool> m_hoverStates = QList<bool>(actionButtonCount, false);
     bool m_shown = false;
+    bool m_released = false;
 };

@@ -229,8 +229,13 @@ QCoro::Task<> LoginLogic::login()
         ExHint::toHint(QStringLiteral("登录失败"));
     } else {
         detach(saveAccountInfo(m_accountInput), QStringLiteral("Saving the account"));
+        clearCredentials();
+        // The captcha is spent: the login screen shown by a later sign-out waits for a new one.
+        showCaptcha(QString(), QString());
         setLoggedIn(true);
-        Navigator::instance().replace(Route::page(RouteKind::homePage));
+        // Everything beneath the login screen belongs to the sign-in before: an earlier home
+        // screen left there by sign-out, the launch screen. One fresh home screen replaces it all.
+        Navigator::instance().replaceAll(Route::page(RouteKind::homePage));
     }
 }
 
@@ -240,8 +245,16 @@ void LoginLogic::resetCaptcha()
     detach(fetchCaptcha(), QStringLiteral("Fetching the captcha"));
 }
 
+void LoginLogic::clearCredentials()
+{
+    setPasswordInput(QString());
+    setCaptchaInput(QString());
+}
+
 void LoginLogic::logout()
 {
+    // Whoever comes to the console next must not find the class password waiting to be sent.
+    clearCredentials();
     detach(LoginData::easySave([](LoginData &record) {
                record.token.clear();
                record.user.clear();

@@ -40,8 +40,9 @@ public:
     QString captchaId() const { return m_captchaId; }
     bool loggedIn() const { return m_loggedIn; }
 
-    // One sign-in attempt: checks the inputs, calls the login endpoint, stores the answer and
-    // opens the home screen. Every failure ends in a hint; none escapes.
+    // One sign-in attempt: checks the inputs, calls the login endpoint, stores the answer, empties
+    // the inputs and opens the home screen in place of every screen. Every failure ends in a hint;
+    // none escapes.
     QCoro::Task<> login();
     // Asks for a new captcha and shows it. Never fails: failures end in a hint.
     QCoro::Task<> fetchCaptcha();
@@ -53,8 +54,8 @@ public:
     // For the screen's handlers: start the operation without waiting.
     Q_INVOKABLE void startLogin();
     Q_INVOKABLE void startFetchCaptcha();
-    // Empties the token and the name in the stored record (saved without waiting) and sets
-    // `loggedIn` to false.
+    // Empties the password and captcha inputs and the token and name in the stored record (saved
+    // without waiting), and sets `loggedIn` to false.
     Q_INVOKABLE void logout();
 
 Q_SIGNALS:
@@ -73,6 +74,8 @@ private:
     void showCaptcha(const QString &id, const QString &image);
     // A failed or refused attempt: the captcha input is emptied and a new captcha requested.
     void resetCaptcha();
+    // Empties the password and captcha inputs: after a sign-in or sign-out nothing of them stays.
+    void clearCredentials();
 
     QString m_accountInput;
     QString m_passwordInput;

@@ -417,9 +417,11 @@ private Q_SLOTS:
         typeInto("captchaInput", captchaAnswer);
         pressEnterIn("captchaInput");
 
-        QTRY_COMPARE(kinds(),
-                     (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("HomePage") }));
+        // The home screen takes the place of every screen, and no input is left behind.
+        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
         QVERIFY(loginLogic()->loggedIn());
+        QCOMPARE(loginLogic()->passwordInput(), QString());
+        QCOMPARE(loginLogic()->captchaInput(), QString());
         const QJsonObject record = storedRecord();
         QVERIFY(!record.value(QStringLiteral("token")).toString().isEmpty());
         QCOMPARE(record.value(QStringLiteral("user")).toString(), QStringLiteral("王慧敏"));

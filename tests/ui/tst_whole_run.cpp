@@ -4,6 +4,7 @@
 // Everything it prints, and every message Qt logs, is kept: no secret may be among them.
 
 #include "../integration/server_access_support.h"
+#include "app_driver.h"
 #include "core/console.h"
 #include "core/navigator.h"
 #include "core/service_registry.h"
@@ -30,16 +31,6 @@ const QByteArray k1
     = QByteArray::fromHex("6a1f0c3b9e2d47a8b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9012345");
 const QByteArray k2
     = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f00112233445566778899aabbccddeeff0");
-
-// Every message Qt logs while it is installed (QML warnings included), as well as passed on.
-QStringList g_qtMessages;
-QtMessageHandler g_previousHandler = nullptr;
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    g_qtMessages.append(text);
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
 } // namespace
 
 class TestWholeRun : public QObject
@@ -49,37 +40,18 @@ class TestWholeRun : public QObject
     std::optional<TestEnvironment> m_env;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<StudentSimProcess> m_student;
+    std::optional<AppDriver> m_app;
 
-    QQuickWindow *window() const
+    QQuickWindow *window() const { return m_app->window(); }
+    QQuickItem *item(const char *name) const { return m_app->item(name); }
+    void click(const char *name) { m_app->click(name); }
+    template<typename Done> bool passTimeUntil(Done done, int stepMs = 250)
     {
-        const auto roots = m_engine->rootObjects();
-        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    }
-    QQuickItem *item(const char *name) const
-    {
-        return findItem(window(), QString::fromLatin1(name));
+        return m_app->passTimeUntil(done, stepMs);
     }
     QStringList kinds() const { return Navigator::instance().kinds(); }
     HomeLogic *home() const { return ServiceRegistry::instance().find<HomeLogic>(); }
     ExamLogic *exam() const { return ServiceRegistry::instance().find<ExamLogic>(); }
-
-    void click(const char *name)
-    {
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY2((target = item(name)) && target->isVisible() && target->isEnabled(), name);
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-    // Waits for `done`, letting virtual time pass in steps of `stepMs` (hints, pauses, polls).
-    template<typename Done> bool passTimeUntil(Done done, int stepMs = 250)
-    {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            m_env->clock.advanceMs(stepMs);
-            QTest::qWait(20);
-        }
-        return done();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -88,11 +60,13 @@ private Q_SLOTS:
         m_env.emplace();
         m_env->useSettings({ m_server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_app.emplace(*m_engine, m_env->clock);
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
     }
     void cleanupTestCase()
     {
         m_student.reset();
+        m_app.reset();
         m_engine.reset();
         m_env.reset();
     }
@@ -100,9 +74,7 @@ private Q_SLOTS:
     void noSecretReachesTheConsole()
     {
         ConsoleCapture console;
-        g_qtMessages.clear();
-        g_previousHandler = qInstallMessageHandler(recordMessage);
-        const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
+        std::optional<QtMessageLog> qtMessages(std::in_place);
 
         // Sign-in through the login screen (nothing is stored, so the launch screen leads there).
         runTask(appMain(*m_engine));
@@ -152,7 +124,8 @@ private Q_SLOTS:
                 .isEmpty()
             || !m_env->platform.secureStore->entries.value(QString::fromLatin1(LoginData::storeKey))
                     .contains(token));
-        qInstallMessageHandler(g_previousHandler);
+        const QStringList messages = qtMessages->messages();
+        qtMessages.reset();
 
         // The key every question was deciphered with, in the forms a careless line would print.
         const QByteArray aesKey = EncryptionUtil::combineKey(QString::fromLatin1(k2.toBase64()));
@@ -166,7 +139,7 @@ private Q_SLOTS:
             { QStringLiteral("AES key"), QString::fromLatin1(aesKey.toBase64()) },
             { QStringLiteral("AES key in hex"), QString::fromLatin1(aesKey.toHex()) },
         };
-        const QString everything = console.lines().join(u'\n') + u'\n' + g_qtMessages.join(u'\n');
+        const QString everything = console.lines().join(u'\n') + u'\n' + messages.join(u'\n');
         QVERIFY(console.lines().size() > 10); // the run did print its steps
         for (const auto &[name, secret] : secrets)
             QVERIFY2(!everything.contains(secret, Qt::CaseInsensitive), qPrintable(name));
