@@ -3,14 +3,17 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "encr_util.h"
+#include "ex/ex_string.h"
 
 #include <array>
-#include <cstring>
-#include <limits>
+#include <cstdint>
 #include <memory>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <stdexcept>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 constexpr int ivSize = 16;
@@ -26,62 +29,128 @@ constexpr std::array<signed char, 256> base64Values = [] {
     return values;
 }();
 
-bool inAlphabet(char c)
+// For each position in a group of four digits, every Latin-1 character's six bits already shifted
+// into place, or `notADigit` for a character outside the alphabet. A whole group is then four
+// loads and three ORs, and one comparison tells whether all four were digits.
+constexpr std::uint32_t notADigit = 0x01000000;
+using DigitTable = std::array<std::uint32_t, 256>;
+constexpr std::array<DigitTable, 4> digitTables = [] {
+    std::array<DigitTable, 4> tables {};
+    for (int position = 0; position < 4; ++position) {
+        for (int c = 0; c < 256; ++c) {
+            const int value = base64Values[size_t(c)];
+            tables[size_t(position)][size_t(c)]
+                = value < 0 ? notADigit : std::uint32_t(value) << (6 * (3 - position));
+        }
+    }
+    return tables;
+}();
+
+bool inAlphabet(char16_t c)
 {
-    return base64Values[static_cast<unsigned char>(c)] >= 0;
+    return c < 256 && base64Values[c] >= 0;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define CORVASSE_BASE64_SSSE3 1
+// Sixteen digits at a time, with SSSE3's byte shuffle as a table lookup: every byte checked
+// against the alphabet by its two nibbles, turned into its value, and four values packed into
+// three bytes. Decodes the whole blocks of sixteen digits of `chars[0, count)` into `out` (at least
+// four bytes beyond the last written are writable) up to the first block holding any character
+// that is no digit, and returns how many characters it took. Characters beyond Latin-1 become
+// bytes 0 or 255 when narrowed, which are no digits either.
+__attribute__((target("ssse3"))) qsizetype decodeDigitBlocks(const char16_t *chars, qsizetype count,
+                                                             unsigned char *&out)
+{
+    // For each low nibble, the high nibbles (as bits) that make a digit with it: '+' 2B, '/' 2F,
+    // '0'-'9' 30-39, 'A'-'Z' 41-5A, 'a'-'z' 61-7A.
+    const __m128i highNibblesOf
+        = _mm_setr_epi8(char(0xA8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8),
+                        char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF0), char(0x54),
+                        char(0x50), char(0x50), char(0x50), char(0x54));
+    const __m128i bitOfHighNibble
+        = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(128), 0, 0, 0, 0, 0, 0, 0, 0);
+    // What turns a digit into its value, by high nibble; '/' is the one exception among 2x.
+    const __m128i shiftOfHighNibble = _mm_setr_epi8(0, 0, 62 - '+', 52 - '0', -'A', -'A', 26 - 'a',
+                                                    26 - 'a', 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i pack = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    qsizetype taken = 0;
+    for (; taken + 16 <= count; taken += 16) {
+        const __m128i text = _mm_packus_epi16(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + taken)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + taken + 8)));
+        const __m128i high = _mm_and_si128(_mm_srli_epi32(text, 4), nibble);
+        const __m128i low = _mm_and_si128(text, nibble);
+        const __m128i allowed = _mm_and_si128(_mm_shuffle_epi8(highNibblesOf, low),
+                                              _mm_shuffle_epi8(bitOfHighNibble, high));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(allowed, _mm_setzero_si128())) != 0)
+            break;
+        const __m128i isSlash = _mm_cmpeq_epi8(text, slash);
+        const __m128i shift
+            = _mm_or_si128(_mm_andnot_si128(isSlash, _mm_shuffle_epi8(shiftOfHighNibble, high)),
+                           _mm_and_si128(isSlash, _mm_set1_epi8(63 - '/')));
+        const __m128i values = _mm_add_epi8(text, shift);
+        // Two values to twelve bits (v0 * 64 + v1), two of those to 24, then the three bytes of
+        // each group in order.
+        const __m128i twelves = _mm_maddubs_epi16(values, _mm_set1_epi32(0x01400140));
+        const __m128i groups = _mm_madd_epi16(twelves, _mm_set1_epi32(0x00011000));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(groups, pack));
+        out += 12;
+    }
+    return taken;
+}
+#endif
 
 // The bytes of `text` when it is well-formed Base64: alphabet characters only, then at most two
 // '=' that fill its length up to a multiple of four; without '=' any length counts, the last one
-// to three characters making zero to two bytes. Nothing for any other text.
-//
-// EVP_DecodeBlock rejects every byte outside the alphabet inside the text but reads '=' anywhere
-// as a zero digit and skips white space at the ends; those cases are ruled out here, with one
-// search for '=' and a look at the ends, so the whole text is read only once, by OpenSSL.
-std::optional<QByteArray> decodeWellFormedBase64(const QByteArray &text)
+// to three characters making zero to two bytes. Nothing for any other text. Reads the UTF-16 text
+// itself, in one pass, with no Latin-1 copy first.
+std::optional<QByteArray> decodeWellFormedBase64(QStringView text)
 {
     const qsizetype size = text.size();
-    if (size == 0)
-        return QByteArray();
-    if (size > std::numeric_limits<int>::max() - 3)
-        return std::nullopt;
-    const char *chars = text.constData();
-    qsizetype padding = 0;
-    if (const void *equals = std::memchr(chars, '=', size_t(size))) {
-        const qsizetype at = static_cast<const char *>(equals) - chars;
-        if (size % 4 != 0 || at < size - 2 || (at == size - 2 && chars[size - 1] != '='))
-            return std::nullopt;
-        padding = size - at;
-    }
-    const qsizetype digits = size - padding;
+    const char16_t *chars = text.utf16();
+    qsizetype digits = size;
+    while (digits > 0 && size - digits < 2 && chars[digits - 1] == u'=')
+        --digits;
+    if (digits < size && size % 4 != 0)
+        return std::nullopt; // an '=' earlier on is no digit, and fails below
     const qsizetype rest = digits % 4;
     const qsizetype whole = digits - rest;
-    if (!inAlphabet(chars[0]) || !inAlphabet(chars[digits - 1]))
-        return std::nullopt;
 
-    QByteArray bytes(whole / 4 * 3 + 3, Qt::Uninitialized);
+    // Four bytes more than the bytes decoded: the fast blocks write sixteen to keep twelve.
+    QByteArray bytes(whole / 4 * 3 + 4, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(bytes.data());
-    int written = 0;
-    if (whole > 0) {
-        written = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(chars), int(whole));
-        if (written < 0)
+    qsizetype i = 0;
+#ifdef CORVASSE_BASE64_SSSE3
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        i = decodeDigitBlocks(chars, whole, out);
+#endif
+    for (; i < whole; i += 4) {
+        const char16_t c0 = chars[i], c1 = chars[i + 1], c2 = chars[i + 2], c3 = chars[i + 3];
+        if ((c0 | c1 | c2 | c3) > 0xFF)
             return std::nullopt;
-    }
-    if (rest > 0) {
-        // The last digits, filled up with zero digits: their first rest - 1 bytes are whole.
-        unsigned char block[4] = { 'A', 'A', 'A', 'A' };
-        for (qsizetype i = 0; i < rest; ++i) {
-            if (!inAlphabet(chars[whole + i]))
-                return std::nullopt;
-            block[i] = static_cast<unsigned char>(chars[whole + i]);
-        }
-        unsigned char last[3];
-        if (EVP_DecodeBlock(last, block, 4) != 3)
+        const std::uint32_t group
+            = digitTables[0][c0] | digitTables[1][c1] | digitTables[2][c2] | digitTables[3][c3];
+        if (group >= notADigit)
             return std::nullopt;
-        std::memcpy(out + written, last, size_t(rest - 1));
-        written += int(rest - 1);
+        out[0] = static_cast<unsigned char>(group >> 16);
+        out[1] = static_cast<unsigned char>(group >> 8);
+        out[2] = static_cast<unsigned char>(group);
+        out += 3;
     }
-    bytes.truncate(written);
+    // The last one to three digits: their first rest - 1 bytes are whole.
+    std::uint32_t group = 0;
+    for (qsizetype k = 0; k < rest; ++k) {
+        if (!inAlphabet(chars[whole + k]))
+            return std::nullopt;
+        group |= digitTables[size_t(k)][chars[whole + k]];
+    }
+    for (qsizetype k = 0; k + 1 < rest; ++k)
+        *out++ = static_cast<unsigned char>(group >> (16 - 8 * k));
+    bytes.truncate(out - reinterpret_cast<unsigned char *>(bytes.data()));
     return bytes;
 }
 
@@ -111,8 +180,9 @@ const EVP_CIPHER *aes256Cbc()
     return fetched ? fetched : EVP_aes_256_cbc();
 }
 
-// The plain bytes of `data`: the IV (its first 16 bytes) and the cipher text after it.
-QByteArray decipher(const QByteArray &key, const QByteArray &data)
+// Deciphers `data`, the IV (its first 16 bytes) and the cipher text after it, in place: the
+// plain bytes take the cipher text's place. Returns their number.
+qsizetype decipherInPlace(const QByteArray &key, QByteArray &data)
 {
     if (key.size() != keySize)
         throw std::invalid_argument("AES-256 needs a 32-byte key");
@@ -121,21 +191,19 @@ QByteArray decipher(const QByteArray &key, const QByteArray &data)
     if (!context)
         throw AppError(cipherError("context"));
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
-    const auto *ivBytes = reinterpret_cast<const unsigned char *>(data.constData());
-    if (EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, keyBytes, ivBytes) != 1)
+    auto *bytes = reinterpret_cast<unsigned char *>(data.data());
+    if (EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, keyBytes, bytes) != 1)
         throw AppError(cipherError("init"));
-
-    const int cipherSize = int(data.size()) - ivSize;
-    QByteArray plain(cipherSize + ivSize, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    // The cipher keeps its own copy of the IV; the cipher text is read and written in one place,
+    // which OpenSSL allows when the two are exactly the same.
+    unsigned char *text = bytes + ivSize;
     int written = 0;
     int last = 0;
-    if (EVP_DecryptUpdate(context.get(), out, &written, ivBytes + ivSize, cipherSize) != 1)
+    if (EVP_DecryptUpdate(context.get(), text, &written, text, int(data.size()) - ivSize) != 1)
         throw AppError(cipherError("update"));
-    if (EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
+    if (EVP_DecryptFinal_ex(context.get(), text + written, &last) != 1)
         throw AppError(cipherError("final"));
-    plain.truncate(written + last);
-    return plain;
+    return written + last;
 }
 
 } // namespace
@@ -144,11 +212,11 @@ QByteArray decipher(const QByteArray &key, const QByteArray &data)
 // that is not well-formed is handed to Qt's strict decoder, which tells what is wrong with it.
 QByteArray EncryptionUtil::decodeBase64(const QString &text)
 {
-    const QByteArray latin1 = text.toLatin1(); // anything outside Latin-1 becomes '?'
-    if (std::optional<QByteArray> decoded = decodeWellFormedBase64(latin1))
+    if (std::optional<QByteArray> decoded = decodeWellFormedBase64(text))
         return *std::move(decoded);
+    // Anything outside Latin-1 becomes '?', which the strict decoder names an illegal character.
     const auto result
-        = QByteArray::fromBase64Encoding(latin1, QByteArray::AbortOnBase64DecodingErrors);
+        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     switch (result.decodingStatus) {
     case QByteArray::Base64DecodingStatus::Ok:
         return result.decoded;
@@ -164,11 +232,12 @@ QByteArray EncryptionUtil::decodeBase64(const QString &text)
 
 QString EncryptionUtil::decipherText(const QByteArray &key, const QString &text)
 {
-    const QByteArray data = decodeBase64(text);
+    QByteArray data = decodeBase64(text);
     if (data.size() < ivSize)
         throw std::invalid_argument("Cipher text is too short");
+    const qsizetype plainSize = decipherInPlace(key, data);
     // A malformed sequence becomes U+FFFD.
-    return QString::fromUtf8(decipher(key, data));
+    return ExString::fromUtf8(QByteArrayView(data.constData() + ivSize, plainSize));
 }
 
 QByteArray EncryptionUtil::combineKey(const QString &k2)

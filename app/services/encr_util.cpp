@@ -151,7 +151,13 @@ QCoro::Task<std::optional<QString>> readStoredK2()
 
 QCoro::Task<QString> EncryptionUtil::decryptAES256(QString text)
 {
-    const QString k2 = co_await getK2();
+    // A K2 kept in memory needs no wait: a unit's thousand texts then take no detour through
+    // the lookup's own tasks.
+    QString k2;
+    if (const KeptK2 *kept = validKeptK2(); kept && kept->k2)
+        k2 = *kept->k2;
+    else
+        k2 = co_await getK2();
     const QByteArray key = combineKey(k2);
     co_return decipherText(key, text);
 }

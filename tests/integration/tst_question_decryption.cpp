@@ -178,6 +178,23 @@ private Q_SLOTS:
                         QByteArray("ab\xff\xfe"
                                    "c"))
             << QStringLiteral("ab\uFFFD\uFFFDc") << false;
+        QTest::newRow("two-, three- and four-byte characters")
+            << QString() << true << encipher(key, iv, QStringLiteral("é题😀 x").toUtf8())
+            << QStringLiteral("é题😀 x") << false;
+        // Whatever is not well-formed reads as Qt's decoder reads it.
+        const std::pair<const char *, QByteArray> notWellFormed[] = {
+            { "byte order mark",
+              "\xEF\xBB\xBF"
+              "bom" },
+            { "character cut off", "cut \xE9\xA2" },
+            { "overlong form", "overlong \xC0\x80" },
+            { "surrogate", "surrogate \xED\xA0\x80" },
+            { "beyond U+10FFFF", "beyond \xF4\x90\x80\x80" },
+            { "lone continuation byte", "lone \x80 continuation" },
+        };
+        for (const auto &[name, bytes] : notWellFormed)
+            QTest::addRow("UTF-8 %s", name) << QString() << true << encipher(key, iv, bytes)
+                                            << QString::fromUtf8(bytes) << false;
         QTest::newRow("K2 from the server") << QString() << false << encipher(key, iv, "fetched")
                                             << QStringLiteral("fetched") << false;
 
@@ -213,6 +230,9 @@ private Q_SLOTS:
             << QString() << true << valid.chopped(1) + u'\n' << illegalCharacter << true;
         QTest::newRow("character outside Latin-1")
             << QString() << true << valid.left(20) + u'题' + valid.mid(21) << illegalCharacter
+            << true;
+        QTest::newRow("character whose low byte is a digit")
+            << QString() << true << valid.left(5) + QChar(0x0141) + valid.mid(6) << illegalCharacter
             << true;
         QTest::newRow("'=' inside")
             << QString() << true << valid.left(20) + u'=' + valid.mid(21)
