@@ -100,7 +100,9 @@ Item {
                         required property bool canStart
                         color: row % 2 === 0 ? "#B0FFFFFF" : "#20FFECB3"
 
-                        TextEdit {
+                        // Selectable, yet without a text document of its own: rows come in
+                        // and go at every step of a long roster's scrolling.
+                        TextInput {
                             anchors.fill: parent
                             anchors.margins: 8
                             visible: !cell.isAction
@@ -109,9 +111,9 @@ Item {
                             text: cell.display
                             color: UiTheme.onSurface
                             font.pixelSize: 14
-                            wrapMode: TextEdit.Wrap
-                            horizontalAlignment: TextEdit.AlignHCenter
-                            verticalAlignment: TextEdit.AlignVCenter
+                            wrapMode: TextInput.Wrap
+                            horizontalAlignment: TextInput.AlignHCenter
+                            verticalAlignment: TextInput.AlignVCenter
                         }
 
                         Button {
