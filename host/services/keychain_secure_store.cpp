@@ -2,11 +2,7 @@
 
 #include "core/errors.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroFuture>
-#include <QFuture>
-#include <QPromise>
-#include <QThread>
+#include <QCoro/QCoroSignal>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -15,24 +11,15 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #endif
 
 namespace {
-// What one keychain job ended with, carried back from the keyring thread.
-struct JobOutcome
-{
-    QKeychain::Error error = QKeychain::NoError;
-    QString errorString;
-    QString text; // a read's text
-    bool lockedEntry = false; // a read found nothing, yet a locked item holds the entry
-};
-
 // QtKeychain answers "no such entry" when the entry is there but its Secret Service collection
 // is locked (it cannot be unlocked without a prompt). Whether the Secret Service holds the entry
-// in a locked item: its attributes can be searched while the collection is locked. Blocks: it
-// runs on the keyring thread.
-bool lockedEntryExists(const QString &service, const QString &key)
+// in a locked item: its attributes can be searched while the collection is locked.
+QCoro::Task<bool> lockedEntryExists(QString service, QString key)
 {
 #ifdef Q_OS_LINUX
     using Attributes = QMap<QString, QString>;
@@ -43,91 +30,26 @@ bool lockedEntryExists(const QString &service, const QString &key)
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
     search << QVariant::fromValue(
         Attributes { { QStringLiteral("server"), service }, { QStringLiteral("user"), key } });
-    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> found
-        = QDBusConnection::sessionBus().call(search, QDBus::Block, 10000);
-    return !found.isError() && !found.argumentAt<1>().isEmpty();
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(search, 10000));
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> found = watcher;
+    co_return !found.isError() && !found.argumentAt<1>().isEmpty();
 #else
     Q_UNUSED(service)
     Q_UNUSED(key)
-    return false;
+    co_return false;
 #endif
 }
 
-// The thread every keychain job runs on, one after the other. A Secret Service exchange takes
-// several D-Bus round trips, each continued from the event loop of the thread that started it: on
-// a thread of its own they go on while the UI thread is busy (building the first screen during
-// start-up) instead of waiting for its turns. One thread for all jobs, since QtKeychain is not
-// made to be used from several.
-class KeyringThread
-{
-public:
-    static KeyringThread &instance()
-    {
-        static KeyringThread *const keyring = [] {
-            auto *made = new KeyringThread;
-            // Stopped before the application object goes, while its thread can still be joined.
-            qAddPostRoutine([] { instance().stop(); });
-            return made;
-        }();
-        return *keyring;
-    }
-
-    // Starts the job that `makeJob` makes on the keyring thread; the future ends with its outcome.
-    template<typename MakeJob> QFuture<JobOutcome> run(MakeJob makeJob, QString service)
-    {
-        auto promise = std::make_shared<QPromise<JobOutcome>>();
-        QFuture<JobOutcome> future = promise->future();
-        promise->start();
-        QMetaObject::invokeMethod(m_context, [makeJob, service, promise] {
-            QKeychain::Job *job = makeJob(service);
-            job->setAutoDelete(false);
-            QObject::connect(job, &QKeychain::Job::finished, job, [job, service, promise] {
-                JobOutcome outcome { job->error(), job->errorString(), {}, false };
-                if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job)) {
-                    if (outcome.error == QKeychain::EntryNotFound)
-                        outcome.lockedEntry = lockedEntryExists(service, read->key());
-                    else
-                        outcome.text = read->textData();
-                }
-                promise->addResult(outcome);
-                promise->finish();
-                job->deleteLater();
-            });
-            job->start();
-        });
-        return future;
-    }
-
-private:
-    KeyringThread()
-    {
-        m_thread.setObjectName(QStringLiteral("keyring"));
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-        m_thread.start();
-    }
-    void stop()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QThread m_thread;
-    QObject *m_context = nullptr; // lives on the keyring thread; jobs are started in its name
-};
-
 // Runs a keychain job to its end. Every error but "no such entry" is a store failure that names
 // what could not be reached (no session bus, no Secret Service, a locked keyring).
-template<typename MakeJob>
-QCoro::Task<JobOutcome> run(MakeJob makeJob, QString service, QString what)
+template<typename Job> QCoro::Task<> run(Job &job, const QString &what)
 {
-    const JobOutcome outcome
-        = co_await KeyringThread::instance().run(std::move(makeJob), std::move(service));
-    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
-        throw AppError(
-            QStringLiteral("Secure store: cannot %1: %2").arg(what, outcome.errorString));
-    co_return outcome;
+    job.setAutoDelete(false);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        throw AppError(QStringLiteral("Secure store: cannot %1: %2").arg(what, job.errorString()));
 }
 } // namespace
 
@@ -135,40 +57,31 @@ KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
-    const auto makeJob = [key](const QString &service) {
-        auto *job = new QKeychain::ReadPasswordJob(service);
-        job->setKey(key);
-        return job;
-    };
-    const JobOutcome outcome = co_await run(makeJob, m_service, QStringLiteral("read ") + key);
-    if (outcome.error == QKeychain::EntryNotFound) {
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(key);
+    co_await run(job, QStringLiteral("read ") + key);
+    if (job.error() == QKeychain::EntryNotFound) {
         // A locked entry is a store that cannot be read, never "nothing stored".
-        if (outcome.lockedEntry)
+        if (co_await lockedEntryExists(m_service, key))
             throw AppError(QStringLiteral("Secure store: cannot read %1: the keyring holding it "
                                           "is locked")
                                .arg(key));
         co_return std::nullopt;
     }
-    co_return outcome.text;
+    co_return job.textData();
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
 {
-    const auto makeJob = [key, value](const QString &service) {
-        auto *job = new QKeychain::WritePasswordJob(service);
-        job->setKey(key);
-        job->setTextData(value);
-        return job;
-    };
-    co_await run(makeJob, m_service, QStringLiteral("write ") + key);
+    QKeychain::WritePasswordJob job(m_service);
+    job.setKey(key);
+    job.setTextData(value);
+    co_await run(job, QStringLiteral("write ") + key);
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key)
 {
-    const auto makeJob = [key](const QString &service) {
-        auto *job = new QKeychain::DeletePasswordJob(service);
-        job->setKey(key);
-        return job;
-    };
-    co_await run(makeJob, m_service, QStringLiteral("remove ") + key);
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setKey(key);
+    co_await run(job, QStringLiteral("remove ") + key);
 }

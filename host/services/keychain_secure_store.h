@@ -3,9 +3,7 @@
 #include "core/platform.h"
 
 // The credential store of the platform (Secret Service on Linux, the Keychain on macOS) through
-// QtKeychain. Entries are filed under the service name "Corvasse". Every job runs on one keyring
-// thread of the process, so its D-Bus exchange never waits for the UI thread; the operations
-// complete on the caller's event loop.
+// QtKeychain. Entries are filed under the service name "Corvasse".
 class KeychainSecureStore final : public SecureStore
 {
 public:
