@@ -3,25 +3,16 @@
 // questions deciphered and shown, the countdown started and the unit stopped, then sign-out.
 // Everything it prints, and every message Qt logs, is kept: no secret may be among them.
 
-#include "../integration/server_access_support.h"
 #include "app_driver.h"
 #include "core/console.h"
-#include "core/navigator.h"
-#include "core/service_registry.h"
 #include "data/app_data.h"
-#include "home/exam_logic.h"
-#include "home/home_logic.h"
 #include "home/home_page_state.h"
 #include "login/captcha_image.h"
 #include "main.h"
-#include "practice_server_process.h"
-#include "services/desktop_services.h"
 #include "services/encr_util.h"
-#include "student_sim_process.h"
-#include "test_environment.h"
 #include "test_util.h"
+#include "whole_app.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -36,40 +27,11 @@ const QByteArray k2
 class TestWholeRun : public QObject
 {
     Q_OBJECT
-    PracticeServerProcess m_server;
-    std::optional<TestEnvironment> m_env;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    std::unique_ptr<StudentSimProcess> m_student;
-    std::optional<AppDriver> m_app;
-
-    QQuickWindow *window() const { return m_app->window(); }
-    QQuickItem *item(const char *name) const { return m_app->item(name); }
-    void click(const char *name) { m_app->click(name); }
-    template<typename Done> bool passTimeUntil(Done done, int stepMs = 250)
-    {
-        return m_app->passTimeUntil(done, stepMs);
-    }
-    QStringList kinds() const { return Navigator::instance().kinds(); }
-    HomeLogic *home() const { return ServiceRegistry::instance().find<HomeLogic>(); }
-    ExamLogic *exam() const { return ServiceRegistry::instance().find<ExamLogic>(); }
+    WholeApp m_app;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_server.start(practiceServerOptions(k1, k2)), qPrintable(m_server.errorString()));
-        m_env.emplace();
-        m_env->useSettings({ m_server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_app.emplace(*m_engine, m_env->clock);
-        Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
-    }
-    void cleanupTestCase()
-    {
-        m_student.reset();
-        m_app.reset();
-        m_engine.reset();
-        m_env.reset();
-    }
+    void initTestCase() { QVERIFY2(m_app.start(k1, k2), qPrintable(m_app.errorString())); }
+    void cleanupTestCase() { m_app.stop(); }
 
     void noSecretReachesTheConsole()
     {
@@ -77,16 +39,18 @@ private Q_SLOTS:
         std::optional<QtMessageLog> qtMessages(std::in_place);
 
         // Sign-in through the login screen (nothing is stored, so the launch screen leads there).
-        runTask(appMain(*m_engine));
-        QTRY_VERIFY(window() && window()->isExposed());
-        QVERIFY(passTimeUntil([this] { return item("passwordInput") && item("captchaInput"); }));
-        QTRY_COMPARE(item("captchaImage")->property("status").toInt(), int(CaptchaImage::Ready));
-        item("passwordInput")->setProperty("text", classPassword);
-        item("captchaInput")->setProperty("text", captchaAnswer);
-        click("signInButton");
-        QTRY_VERIFY(item("homePage"));
+        runTask(appMain(*m_app.engine));
+        QTRY_VERIFY(m_app.window() && m_app.window()->isExposed());
+        QVERIFY(m_app.passTimeUntil(
+            [this] { return m_app.item("passwordInput") && m_app.item("captchaInput"); }));
+        QTRY_COMPARE(m_app.item("captchaImage")->property("status").toInt(),
+                     int(CaptchaImage::Ready));
+        m_app.item("passwordInput")->setProperty("text", classPassword);
+        m_app.item("captchaInput")->setProperty("text", captchaAnswer);
+        m_app.click("signInButton");
+        QTRY_VERIFY(m_app.item("homePage"));
         const QString token
-            = QJsonDocument::fromJson(m_env->platform.secureStore->entries
+            = QJsonDocument::fromJson(m_app.env->platform.secureStore->entries
                                           .value(QString::fromLatin1(LoginData::storeKey))
                                           .toUtf8())
                   .object()
@@ -96,33 +60,35 @@ private Q_SLOTS:
 
         // Pairing with the student, then a practice: the roster, the student's unit, the
         // questions deciphered and shown, the countdown started and the unit stopped.
-        QTRY_VERIFY(home() && !home()->examCode().isEmpty());
-        m_env->clock.advanceMs(HomePageState::firstConnectionDelayMs);
-        QTRY_COMPARE(home()->connectionStatus(), QStringLiteral("教师端已连接"));
-        m_student = std::make_unique<StudentSimProcess>();
-        QVERIFY2(m_student->start(m_server.baseUrl(), home()->examCode(), home()->classId()),
-                 qPrintable(m_student->errorString()));
-        QTRY_COMPARE(home()->connectionStatus(), QStringLiteral("匹配成功"));
-        click("pullButton");
-        click("startButton0");
-        QVERIFY(passTimeUntil([this] { return !exam()->questions().isEmpty(); }, 1000));
-        QTRY_VERIFY(home()->unitId() > 0);
-        QVERIFY(!exam()->questions().first().answer.isEmpty());
-        click("timerButton");
-        m_env->clock.advanceMs(3000);
-        click("stopButton");
-        QTRY_COMPARE(home()->unitId(), 0);
+        QTRY_VERIFY(m_app.home() && !m_app.home()->examCode().isEmpty());
+        m_app.env->clock.advanceMs(HomePageState::firstConnectionDelayMs);
+        QTRY_COMPARE(m_app.home()->connectionStatus(), QStringLiteral("教师端已连接"));
+        m_app.student = std::make_unique<StudentSimProcess>();
+        QVERIFY2(m_app.student->start(m_app.server.baseUrl(), m_app.home()->examCode(),
+                                      m_app.home()->classId()),
+                 qPrintable(m_app.student->errorString()));
+        QTRY_COMPARE(m_app.home()->connectionStatus(), QStringLiteral("匹配成功"));
+        m_app.click("pullButton");
+        m_app.click("startButton0");
+        QVERIFY(m_app.passTimeUntil([this] { return !m_app.exam()->questions().isEmpty(); }, 1000));
+        QTRY_VERIFY(m_app.home()->unitId() > 0);
+        QVERIFY(!m_app.exam()->questions().first().answer.isEmpty());
+        m_app.click("timerButton");
+        m_app.env->clock.advanceMs(3000);
+        m_app.click("stopButton");
+        QTRY_COMPARE(m_app.home()->unitId(), 0);
 
         // Sign-out, from the panel under the avatar once its entrance has ended.
-        click("avatar");
-        QTRY_VERIFY(item("headCard"));
-        QTRY_COMPARE(item("headCard")->parentItem()->parentItem()->opacity(), 1.0);
-        click("signOutButton");
-        QTRY_VERIFY(kinds().endsWith(QStringLiteral("LoginPage")));
+        m_app.click("avatar");
+        QTRY_VERIFY(m_app.item("headCard"));
+        QTRY_COMPARE(m_app.item("headCard")->parentItem()->parentItem()->opacity(), 1.0);
+        m_app.click("signOutButton");
+        QTRY_VERIFY(m_app.kinds().endsWith(QStringLiteral("LoginPage")));
         QVERIFY(
-            m_env->platform.secureStore->entries.value(QString::fromLatin1(LoginData::storeKey))
+            m_app.env->platform.secureStore->entries.value(QString::fromLatin1(LoginData::storeKey))
                 .isEmpty()
-            || !m_env->platform.secureStore->entries.value(QString::fromLatin1(LoginData::storeKey))
+            || !m_app.env->platform.secureStore->entries
+                    .value(QString::fromLatin1(LoginData::storeKey))
                     .contains(token));
         const QStringList messages = qtMessages->messages();
         qtMessages.reset();
