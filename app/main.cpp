@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "data/app_data.h"
+#include "ex/svg_image_provider.h"
 #include "services/config_util.h"
 #include "theme/my_theme.h"
 #include "theme/ui_theme.h"
@@ -109,8 +110,9 @@ QCoro::Task<> showWindow()
 
 QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
 {
-    // 1. The binding to the engine: fonts and the root's QML.
+    // 1. The binding to the engine: fonts and the root's QML, and the drawing of its SVG images.
     installFontSubstitutions();
+    SvgImageProvider::installOn(engine);
     QLocale::setDefault(QLocale(QLocale::Chinese));
 
     // 2. The stored login record (the empty record when nothing valid is stored).

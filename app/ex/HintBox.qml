@@ -43,7 +43,7 @@ Item {
             y: 26
             spacing: 12
             Image {
-                source: "qrc:/Corvasse/assets/images/icons/info.svg"
+                source: "image://svg/assets/images/icons/info.svg"
                 sourceSize.width: 24
                 sourceSize.height: 24
                 width: 24

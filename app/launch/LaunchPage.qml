@@ -20,7 +20,7 @@ Rectangle {
         Image {
             objectName: "logoMark"
             anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/Corvasse/assets/images/logo.svg"
+            source: "image://svg/assets/images/logo.svg"
             sourceSize.width: 100
             sourceSize.height: 100
             width: 100

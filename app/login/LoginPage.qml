@@ -162,7 +162,7 @@ Rectangle {
                     objectName: "captchaError"
                     anchors.centerIn: parent
                     visible: captchaBox.failed
-                    source: "qrc:/Corvasse/assets/images/icons/error.svg"
+                    source: "image://svg/assets/images/icons/error.svg"
                     sourceSize.width: 28
                     sourceSize.height: 28
                     width: 28

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "ex/ex_hint.h"
+#include "ex/svg_image_provider.h"
 #include "home/exam_logic.h"
 #include "home/student_data_source.h"
 #include "main.h"
@@ -141,6 +142,47 @@ private Q_SLOTS:
                                                     ? QStringLiteral("-scaled")
                                                     : QString()))));
         QCOMPARE(shot.pixelColor(5, 5).rgba(), 0xFFFFFFFFu); // Light background
+
+        // The logo is on the first frame: its drawing's blue gradient, not the background.
+        QQuickItem *logo = item("logoMark");
+        QVERIFY(logo);
+        QCOMPARE(logo->property("status").toInt(), 1); // Image.Ready
+        const QColor edge = colourAt(shot, w, logo->mapToScene(QPointF(8, 50)));
+        QVERIFY2(edge.blue() > 180 && edge.red() < 140, qPrintable(edge.name()));
+    }
+
+    void svgImagesAreDrawnAtTheAskedSize_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("drawn");
+        const QString logo = QStringLiteral("assets/images/logo.svg");
+        QTest::newRow("both sides") << logo << QSize(24, 24) << QSize(24, 24);
+        QTest::newRow("width only") << logo << QSize(48, 0) << QSize(48, 48);
+        QTest::newRow("height only") << logo << QSize(0, 30) << QSize(30, 30);
+        QTest::newRow("own size") << logo << QSize() << QSize(100, 100);
+        QTest::newRow("missing") << QStringLiteral("assets/images/none.svg") << QSize()
+                                 << QSize(0, 0);
+        QTest::newRow("not SVG") << QStringLiteral("assets/images/cat.jpeg") << QSize()
+                                 << QSize(0, 0);
+        QTest::newRow("outside the resources")
+            << QStringLiteral("../../etc/passwd") << QSize() << QSize(0, 0);
+    }
+
+    void svgImagesAreDrawnAtTheAskedSize()
+    {
+        QFETCH(QString, id);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, drawn);
+        SvgImageProvider provider;
+        QSize reported;
+        const QImage image = provider.requestImage(id, &reported, requested);
+        QCOMPARE(image.size(), drawn);
+        if (!drawn.isEmpty()) {
+            QCOMPARE(reported, drawn);
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // outside the rounded corner
+            QVERIFY(qAlpha(image.pixel(drawn.width() / 2, drawn.height() / 2)) == 255);
+        }
     }
 
     void storedDarkThemeColoursTheScreens()

@@ -51,7 +51,7 @@ Item {
 
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
-                source: "qrc:/Corvasse/assets/images/icons/system_update.svg"
+                source: "image://svg/assets/images/icons/system_update.svg"
                 sourceSize.width: 48
                 sourceSize.height: 48
                 width: 48
