@@ -115,21 +115,28 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     SvgImageProvider::installOn(engine);
     QLocale::setDefault(QLocale(QLocale::Chinese));
 
-    // 2. The stored login record (the empty record when nothing valid is stored).
-    const LoginData record = co_await explained(
+    // 2. The stored login record (the empty record when nothing valid is stored). Its read is an
+    // exchange with the system keyring that takes a while: the translation tables are read and
+    // the root is built meanwhile, and the record is awaited only for its colour theme, in force
+    // before the first frame.
+    QCoro::Task<LoginData> recordRead = explained(
         LoginData::read(),
         QStringLiteral("Corvasse keeps the teacher's login in the system keyring (the Secret "
                        "Service). Make sure a keyring service such as GNOME Keyring or KWallet is "
                        "running and its keyring is unlocked, then start Corvasse again."));
 
-    // 3. The colour theme named in it, else Light; in force for the whole run.
+    // 3. The translation tables, then the root: the root window exists, hidden, until the
+    // options are applied.
+    const Outcome<> tables
+        = co_await settle(explained(message().init(options.assetsRoot), reinstallRemedy()));
+    if (tables)
+        engine.load(rootUrl);
+
+    // 4. The colour theme named in the record, else Light; in force for the whole run. A failed
+    // read is reported before failed tables, as when they came one after the other.
+    const LoginData record = co_await std::move(recordRead);
+    tables.rethrow();
     UiTheme::instance().apply(themeNamed(record.themeName).theme());
-
-    // 4. The translation tables.
-    co_await explained(message().init(options.assetsRoot), reinstallRemedy());
-
-    // 5. Window control: the root window exists, hidden, until the options are applied.
-    engine.load(rootUrl);
     if (engine.rootObjects().isEmpty())
         throw StartupError(QStringLiteral("The application root failed to load: ")
                                + rootUrl.toString(),
@@ -137,7 +144,7 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     WindowControl &window = Platform::windowControl();
     co_await explained(window.waitUntilReadyToShow(), reinstallRemedy());
 
-    // 6. One fixed size, centred; shown and focused without waiting.
+    // 5. One fixed size, centred; shown and focused without waiting.
     window.restoreNormalState();
     window.setSize(windowSize);
     window.center();
@@ -146,10 +153,10 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     window.setSkipTaskbar(false);
     detach(showWindow(), QStringLiteral("Showing the window"));
 
-    // 7. The remote configuration is fetched alongside the first screens; nothing waits for it.
+    // 6. The remote configuration is fetched alongside the first screens; nothing waits for it.
     detach(ConfigUtil::initialize(), QStringLiteral("Fetching the remote configuration"));
 
-    // 8. The root with the launch screen.
+    // 7. The root with the launch screen.
     installTranslations();
     Navigator::instance().replaceAll(Route::page(RouteKind::launchPage));
 }

@@ -4,6 +4,7 @@
 #include "main.h"
 
 #include "core/settings.h"
+#include "data/app_data.h"
 #include "services/desktop_services.h"
 #include "services/keychain_secure_store.h"
 #include "services/window_screenshot.h"
@@ -71,15 +72,18 @@ int main(int argc, char *argv[])
     parser.addOptions({ screenshot, screenshotAfter, screenshotWhen });
     parser.process(app);
 
-    QQmlApplicationEngine engine;
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-
     Platform::registerPackageInfo(std::make_unique<BuildPackageInfo>());
     Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
     Platform::registerSecureStore(std::make_unique<KeychainSecureStore>());
     Platform::registerUrlOpener(std::make_unique<DesktopUrlOpener>());
+    // Start-up reads the login record first of all: its exchange with the keyring goes on while
+    // the UI engine is made.
+    Platform::secureStore().prefetch(QString::fromLatin1(LoginData::storeKey));
+
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     Platform::registerWindowControl(std::make_unique<QuickWindowControl>(engine));
 
     // Watching for the screenshot starts before the root is loaded.

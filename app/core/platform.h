@@ -20,6 +20,9 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
+    // Starts reading `key` ahead, for a store whose reads take a while: the next read of it takes
+    // that answer, unless a write or a removal came between. Nothing by default.
+    virtual void prefetch(const QString &key) { Q_UNUSED(key) }
 };
 
 class PreferencesStore

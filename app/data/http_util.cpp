@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <memory>
@@ -94,11 +95,24 @@ struct LaterDeleter
                    + message);
     throw AppError(message);
 }
+
+// The flows waiting for a reply. The manager and its replies go with the application object, and
+// with them the connections that would resume those flows: a flow still waiting when the process
+// ends stays held here, suspended, instead of being left unreferenced.
+QSet<void *> &waitingFlows()
+{
+    static auto *const flows = new QSet<void *>;
+    return *flows;
+}
 } // namespace
 
 ReplyFinished::ReplyFinished(QNetworkReply *reply) : m_reply(reply) { }
 
-ReplyFinished::~ReplyFinished() = default;
+ReplyFinished::~ReplyFinished()
+{
+    if (m_waiting)
+        waitingFlows().remove(m_waiting.address());
+}
 
 bool ReplyFinished::await_ready() const noexcept
 {
@@ -108,11 +122,14 @@ bool ReplyFinished::await_ready() const noexcept
 void ReplyFinished::await_suspend(std::coroutine_handle<> waiting)
 {
     m_context = std::make_unique<QObject>();
+    m_waiting = waiting;
+    waitingFlows().insert(waiting.address());
     QObject *context = m_context.get();
     QNetworkReply *reply = m_reply;
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, context, waiting] {
         // Before resuming: the flow may go on to end, and this wait with it.
         QObject::disconnect(reply, nullptr, context, nullptr);
+        waitingFlows().remove(waiting.address());
         waiting.resume();
     });
 }

@@ -37,6 +37,7 @@ public:
 private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QObject> m_context;
+    std::coroutine_handle<> m_waiting;
 };
 
 // The one gateway to the server's HTTP API. Every request carries the stored login token as

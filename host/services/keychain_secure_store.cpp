@@ -2,7 +2,12 @@
 
 #include "core/errors.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QMutex>
+#include <QPromise>
+#include <QThread>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -11,15 +16,24 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #endif
 
 namespace {
+// What one keychain job ended with, carried back from the keyring thread.
+struct JobOutcome
+{
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorString;
+    QString text; // a read's text
+    bool lockedEntry = false; // a read found nothing, yet a locked item holds the entry
+};
+
 // QtKeychain answers "no such entry" when the entry is there but its Secret Service collection
 // is locked (it cannot be unlocked without a prompt). Whether the Secret Service holds the entry
-// in a locked item: its attributes can be searched while the collection is locked.
-QCoro::Task<bool> lockedEntryExists(QString service, QString key)
+// in a locked item: its attributes can be searched while the collection is locked. Blocks: it
+// runs on the keyring thread.
+bool lockedEntryExists(const QString &service, const QString &key)
 {
 #ifdef Q_OS_LINUX
     using Attributes = QMap<QString, QString>;
@@ -30,58 +44,188 @@ QCoro::Task<bool> lockedEntryExists(QString service, QString key)
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
     search << QVariant::fromValue(
         Attributes { { QStringLiteral("server"), service }, { QStringLiteral("user"), key } });
-    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(search, 10000));
-    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
-    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> found = watcher;
-    co_return !found.isError() && !found.argumentAt<1>().isEmpty();
+    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> found
+        = QDBusConnection::sessionBus().call(search, QDBus::Block, 10000);
+    return !found.isError() && !found.argumentAt<1>().isEmpty();
 #else
     Q_UNUSED(service)
     Q_UNUSED(key)
-    co_return false;
+    return false;
 #endif
 }
 
-// Runs a keychain job to its end. Every error but "no such entry" is a store failure that names
-// what could not be reached (no session bus, no Secret Service, a locked keyring).
-template<typename Job> QCoro::Task<> run(Job &job, const QString &what)
+// The thread every keychain job runs on, one after the other. A Secret Service exchange takes
+// several D-Bus round trips, each continued from the event loop of the thread that started it: on
+// a thread of its own they go on while the UI thread is busy (building the first screen during
+// start-up) instead of waiting for its turns. One thread for all jobs, since QtKeychain is not
+// made to be used from several.
+class KeyringThread
 {
-    job.setAutoDelete(false);
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        throw AppError(QStringLiteral("Secure store: cannot %1: %2").arg(what, job.errorString()));
+public:
+    static KeyringThread &instance()
+    {
+        static KeyringThread *const keyring = [] {
+            auto *made = new KeyringThread;
+            // Stopped before the application object goes, while its thread can still be joined.
+            qAddPostRoutine([] { instance().stop(); });
+            return made;
+        }();
+        return *keyring;
+    }
+
+    using Promise = std::shared_ptr<QPromise<JobOutcome>>;
+
+    // Starts the job that `makeJob` makes on the keyring thread; `promise`'s future ends with its
+    // outcome. The promise stays registered here until `answered`: a flow still waiting for the
+    // keyring when the process ends stays held by the store, as by the keyring's own calls.
+    template<typename MakeJob> Promise start(MakeJob makeJob, QString service)
+    {
+        auto promise = std::make_shared<QPromise<JobOutcome>>();
+        promise->start();
+        {
+            const QMutexLocker locker(&m_lock);
+            m_unanswered.push_back(promise);
+        }
+        QMetaObject::invokeMethod(m_context, [makeJob, service, promise] {
+            QKeychain::Job *job = makeJob(service);
+            job->setAutoDelete(false);
+            QObject::connect(job, &QKeychain::Job::finished, job, [job, service, promise] {
+                JobOutcome outcome { job->error(), job->errorString(), {}, false };
+                if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job)) {
+                    if (outcome.error == QKeychain::EntryNotFound)
+                        outcome.lockedEntry = lockedEntryExists(service, read->key());
+                    else
+                        outcome.text = read->textData();
+                }
+                promise->addResult(outcome);
+                promise->finish();
+                job->deleteLater();
+            });
+            job->start();
+        });
+        return promise;
+    }
+
+    // The flow that started `promise` has its outcome.
+    void answered(const Promise &promise)
+    {
+        const QMutexLocker locker(&m_lock);
+        std::erase(m_unanswered, promise);
+    }
+
+private:
+    KeyringThread()
+    {
+        m_thread.setObjectName(QStringLiteral("keyring"));
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+        m_thread.start();
+    }
+    void stop()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QThread m_thread;
+    QObject *m_context = nullptr; // lives on the keyring thread; jobs are started in its name
+    QMutex m_lock;
+    std::vector<Promise> m_unanswered;
+};
+
+// Waits for a job started on the keyring thread. Every error but "no such entry" is a store
+// failure that names what could not be reached (no session bus, no Secret Service, a locked
+// keyring).
+QCoro::Task<JobOutcome> awaitJob(KeyringThread::Promise promise, QString what)
+{
+    const JobOutcome outcome = co_await promise->future();
+    KeyringThread::instance().answered(promise);
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+        throw AppError(
+            QStringLiteral("Secure store: cannot %1: %2").arg(what, outcome.errorString));
+    co_return outcome;
+}
+
+KeyringThread::Promise startRead(const QString &service, const QString &key)
+{
+    return KeyringThread::instance().start(
+        [key](const QString &jobService) {
+            auto *job = new QKeychain::ReadPasswordJob(jobService);
+            job->setKey(key);
+            return job;
+        },
+        service);
 }
 } // namespace
 
+// The read started ahead, with the key it reads.
+struct KeychainSecureStore::Prefetch
+{
+    QString key;
+    KeyringThread::Promise promise;
+};
+
 KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) { }
+
+KeychainSecureStore::~KeychainSecureStore() = default;
+
+void KeychainSecureStore::prefetch(const QString &key)
+{
+    dropPrefetch();
+    m_prefetch = std::make_unique<Prefetch>(Prefetch { key, startRead(m_service, key) });
+}
+
+void KeychainSecureStore::dropPrefetch()
+{
+    if (m_prefetch)
+        KeyringThread::instance().answered(m_prefetch->promise);
+    m_prefetch.reset();
+}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(key);
-    co_await run(job, QStringLiteral("read ") + key);
-    if (job.error() == QKeychain::EntryNotFound) {
+    KeyringThread::Promise promise;
+    if (m_prefetch && m_prefetch->key == key)
+        promise = std::exchange(m_prefetch, nullptr)->promise;
+    else
+        promise = startRead(m_service, key);
+    const JobOutcome outcome = co_await awaitJob(std::move(promise), QStringLiteral("read ") + key);
+    if (outcome.error == QKeychain::EntryNotFound) {
         // A locked entry is a store that cannot be read, never "nothing stored".
-        if (co_await lockedEntryExists(m_service, key))
+        if (outcome.lockedEntry)
             throw AppError(QStringLiteral("Secure store: cannot read %1: the keyring holding it "
                                           "is locked")
                                .arg(key));
         co_return std::nullopt;
     }
-    co_return job.textData();
+    co_return outcome.text;
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(key);
-    job.setTextData(value);
-    co_await run(job, QStringLiteral("write ") + key);
+    // The keyring applies this after the read started ahead: that read's answer is out of date.
+    dropPrefetch();
+    KeyringThread::Promise promise = KeyringThread::instance().start(
+        [key, value](const QString &service) {
+            auto *job = new QKeychain::WritePasswordJob(service);
+            job->setKey(key);
+            job->setTextData(value);
+            return job;
+        },
+        m_service);
+    co_await awaitJob(std::move(promise), QStringLiteral("write ") + key);
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(key);
-    co_await run(job, QStringLiteral("remove ") + key);
+    dropPrefetch();
+    KeyringThread::Promise promise = KeyringThread::instance().start(
+        [key](const QString &service) {
+            auto *job = new QKeychain::DeletePasswordJob(service);
+            job->setKey(key);
+            return job;
+        },
+        m_service);
+    co_await awaitJob(std::move(promise), QStringLiteral("remove ") + key);
 }

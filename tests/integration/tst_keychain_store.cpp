@@ -45,6 +45,30 @@ private Q_SLOTS:
         QVERIFY(!runTask(Platform::secureStore().read(QStringLiteral("teacher_data"))).has_value());
     }
 
+    void aReadStartedAheadIsTakenUnlessAWriteCameBetween()
+    {
+        KeychainSecureStore store(QStringLiteral("Corvasse-test"));
+        const QString key = QStringLiteral("prefetched");
+        runTask(store.write(key, QStringLiteral("first")));
+
+        store.prefetch(key);
+        QCOMPARE(runTask(store.read(key)), std::optional(QStringLiteral("first")));
+
+        // The keyring applies a write or a removal after the read started ahead of it.
+        store.prefetch(key);
+        runTask(store.write(key, QStringLiteral("second")));
+        QCOMPARE(runTask(store.read(key)), std::optional(QStringLiteral("second")));
+        store.prefetch(key);
+        runTask(store.remove(key));
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>());
+
+        // A read of another key is its own.
+        runTask(store.write(key, QStringLiteral("third")));
+        store.prefetch(QStringLiteral("other"));
+        QCOMPARE(runTask(store.read(key)), std::optional(QStringLiteral("third")));
+        runTask(store.remove(key));
+    }
+
     void noSecretServiceIsAFailureNotAnEmptyStore()
     {
         // Run without a session bus (see keychain.cmake): the keyring cannot be reached.
