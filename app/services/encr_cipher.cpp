@@ -5,6 +5,7 @@
 #include "encr_util.h"
 #include "ex/ex_string.h"
 
+#include <QLibrary>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -154,13 +155,80 @@ std::optional<QByteArray> decodeWellFormedBase64(QStringView text)
     return bytes;
 }
 
+// The cipher library (OpenSSL's libcrypto), loaded when the first text is deciphered rather than
+// with the application: loading it took start-up about 3 ms, and the first screens decipher
+// nothing. The functions used here, each resolved once.
+class CipherLibrary
+{
+public:
+    static const CipherLibrary &instance()
+    {
+        static const CipherLibrary library;
+        return library;
+    }
+
+    // Why it could not be loaded; empty once it is.
+    QString failure;
+
+    decltype(&::ERR_get_error) errGetError = nullptr;
+    decltype(&::ERR_error_string_n) errErrorStringN = nullptr;
+    decltype(&::ERR_clear_error) errClearError = nullptr;
+    decltype(&::EVP_CIPHER_fetch) cipherFetch = nullptr;
+    decltype(&::EVP_aes_256_cbc) aes256Cbc = nullptr;
+    decltype(&::EVP_CIPHER_CTX_new) contextNew = nullptr;
+    decltype(&::EVP_CIPHER_CTX_free) contextFree = nullptr;
+    decltype(&::EVP_DecryptInit_ex) decryptInit = nullptr;
+    decltype(&::EVP_DecryptUpdate) decryptUpdate = nullptr;
+    decltype(&::EVP_DecryptFinal_ex) decryptFinal = nullptr;
+
+private:
+    CipherLibrary()
+    {
+        // The major version the headers are of: its functions have these signatures.
+        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        if (!library.load()) {
+            failure = library.errorString();
+            return;
+        }
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            if (!function && failure.isEmpty())
+                failure = QStringLiteral("%1 is missing from %2")
+                              .arg(QLatin1String(name), library.fileName());
+        };
+        resolve(errGetError, "ERR_get_error");
+        resolve(errErrorStringN, "ERR_error_string_n");
+        resolve(errClearError, "ERR_clear_error");
+        resolve(cipherFetch, "EVP_CIPHER_fetch");
+        resolve(aes256Cbc, "EVP_aes_256_cbc");
+        resolve(contextNew, "EVP_CIPHER_CTX_new");
+        resolve(contextFree, "EVP_CIPHER_CTX_free");
+        resolve(decryptInit, "EVP_DecryptInit_ex");
+        resolve(decryptUpdate, "EVP_DecryptUpdate");
+        resolve(decryptFinal, "EVP_DecryptFinal_ex");
+        // Kept loaded for the rest of the run (QLibrary leaves it so when it goes).
+    }
+};
+
+// The cipher library, or an error that says why it cannot be used.
+const CipherLibrary &cipherLibrary()
+{
+    const CipherLibrary &library = CipherLibrary::instance();
+    if (!library.failure.isEmpty())
+        throw AppError(QStringLiteral("AES-256-CBC: the cipher library cannot be loaded: ")
+                       + library.failure);
+    return library;
+}
+
 // The cipher library's own description of its latest failure, its error queue emptied.
 QString cipherError(const char *step)
 {
+    const CipherLibrary &crypto = CipherLibrary::instance();
     QString detail;
-    while (const unsigned long code = ERR_get_error()) {
+    while (const unsigned long code = crypto.errGetError()) {
         char text[256];
-        ERR_error_string_n(code, text, sizeof text);
+        crypto.errErrorStringN(code, text, sizeof text);
         detail = QString::fromLatin1(text); // the last one is the outermost
     }
     if (detail.isEmpty())
@@ -170,14 +238,17 @@ QString cipherError(const char *step)
 
 struct CipherContextFree
 {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+    void operator()(EVP_CIPHER_CTX *context) const
+    {
+        CipherLibrary::instance().contextFree(context);
+    }
 };
 
 // AES-256-CBC, looked up in the cipher library once rather than at every use.
-const EVP_CIPHER *aes256Cbc()
+const EVP_CIPHER *aes256Cbc(const CipherLibrary &crypto)
 {
-    static EVP_CIPHER *const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
-    return fetched ? fetched : EVP_aes_256_cbc();
+    static EVP_CIPHER *const fetched = crypto.cipherFetch(nullptr, "AES-256-CBC", nullptr);
+    return fetched ? fetched : crypto.aes256Cbc();
 }
 
 // Deciphers `data`, the IV (its first 16 bytes) and the cipher text after it, in place: the
@@ -186,22 +257,23 @@ qsizetype decipherInPlace(const QByteArray &key, QByteArray &data)
 {
     if (key.size() != keySize)
         throw std::invalid_argument("AES-256 needs a 32-byte key");
-    ERR_clear_error();
-    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    const CipherLibrary &crypto = cipherLibrary();
+    crypto.errClearError();
+    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(crypto.contextNew());
     if (!context)
         throw AppError(cipherError("context"));
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
     auto *bytes = reinterpret_cast<unsigned char *>(data.data());
-    if (EVP_DecryptInit_ex(context.get(), aes256Cbc(), nullptr, keyBytes, bytes) != 1)
+    if (crypto.decryptInit(context.get(), aes256Cbc(crypto), nullptr, keyBytes, bytes) != 1)
         throw AppError(cipherError("init"));
     // The cipher keeps its own copy of the IV; the cipher text is read and written in one place,
     // which OpenSSL allows when the two are exactly the same.
     unsigned char *text = bytes + ivSize;
     int written = 0;
     int last = 0;
-    if (EVP_DecryptUpdate(context.get(), text, &written, text, int(data.size()) - ivSize) != 1)
+    if (crypto.decryptUpdate(context.get(), text, &written, text, int(data.size()) - ivSize) != 1)
         throw AppError(cipherError("update"));
-    if (EVP_DecryptFinal_ex(context.get(), text + written, &last) != 1)
+    if (crypto.decryptFinal(context.get(), text + written, &last) != 1)
         throw AppError(cipherError("final"));
     return written + last;
 }
