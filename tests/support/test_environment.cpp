@@ -10,6 +10,7 @@
 #include "services/config_util.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -45,6 +46,7 @@ void TestEnvironment::endWaitingFlows()
     // A few rounds: an ended flow may start one more request or wait (a failure's pause).
     constexpr int maxRounds = 20;
     constexpr qint64 roundMs = 60 * 1000;
+    bool aborted = false;
     for (int round = 0; round < maxRounds; ++round) {
         bool waiting = false;
         QList<QPointer<QNetworkReply>> running;
@@ -56,6 +58,7 @@ void TestEnvironment::endWaitingFlows()
             if (reply && reply->isRunning()) {
                 reply->abort();
                 waiting = true;
+                aborted = true;
             }
         }
         QCoreApplication::sendPostedEvents();
@@ -65,7 +68,16 @@ void TestEnvironment::endWaitingFlows()
             waiting = true;
         }
         if (!waiting)
-            return;
+            break;
+    }
+    // An aborted request is torn down on the network thread, from events the abort queued there;
+    // the manager (deleted with the application) stopping that thread first drops them, and what
+    // they would delete is left behind. Give the thread a moment to take them.
+    if (aborted) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDeadlineTimer settled(100);
+        while (!settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 }
 
