@@ -108,6 +108,7 @@ QSet<void *> &waitingFlows()
 
 ReplyFinished::ReplyFinished(QNetworkReply *reply) : m_reply(reply) { }
 
+// Ends with the co_await that resumed, or with a flow destroyed while it waited.
 ReplyFinished::~ReplyFinished()
 {
     if (m_waiting)
@@ -129,7 +130,6 @@ void ReplyFinished::await_suspend(std::coroutine_handle<> waiting)
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, context, waiting] {
         // Before resuming: the flow may go on to end, and this wait with it.
         QObject::disconnect(reply, nullptr, context, nullptr);
-        waitingFlows().remove(waiting.address());
         waiting.resume();
     });
 }
