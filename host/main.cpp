@@ -1,42 +1,67 @@
-// Corvasse: creates the application and the UI engine, registers the platform services the
-// application uses, starts the application and quits when the main window closes.
+// Corvasse: starts the toolkit and the UI engine and, meanwhile, loads the host library (the
+// application with the platform services it uses) on a thread of its own; then hands over to it.
+// Loading those libraries is a good part of start-up, and the UI engine does not need them to be
+// made.
 
-#include "main.h"
+#include "host_entry.h"
 
-#include "core/settings.h"
-#include "data/app_data.h"
-#include "services/desktop_services.h"
-#include "services/keychain_secure_store.h"
-#include "services/window_screenshot.h"
-
-#include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
+#include <QByteArray>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <cstdio>
+#include <dlfcn.h>
+#include <thread>
 
 namespace {
-// What --help says about the settings: each one, its environment variable, and the file they are
-// read from (with the commented example the package installs, when it is there).
-QString settingsHelp()
+// Loads the host library and runs its preparation, on a thread of its own. The library is found
+// by the executable's run path: dlopen searches the run path of the object it is called from.
+class HostLibraryLoad
 {
-    QString text = QStringLiteral(
-        "\n\nSettings (an environment variable, when set, wins over the file):\n"
-        "  server_url  CORVASSE_SERVER_URL  the service's base address, http:// or https://\n"
-        "  k1          CORVASSE_K1          the local key half, 32 bytes as Base64\n"
-        "  ca_file     CORVASSE_CA_FILE     optional: a PEM file with an extra CA certificate\n"
-        "Settings file: ");
-    text += QDir::toNativeSeparators(Settings::filePath());
-    text += qEnvironmentVariableIsEmpty("CORVASSE_SETTINGS_FILE")
-        ? QStringLiteral(" (CORVASSE_SETTINGS_FILE names another)")
-        : QStringLiteral(" (from CORVASSE_SETTINGS_FILE)");
-    const QFileInfo example(QCoreApplication::applicationDirPath()
-                            + QStringLiteral("/../share/doc/corvasse/settings.ini.example"));
-    if (example.isFile())
-        text += QStringLiteral("\nA commented example: ")
-            + QDir::toNativeSeparators(example.canonicalFilePath());
-    return text;
-}
+public:
+    HostLibraryLoad() = default;
+    HostLibraryLoad(const HostLibraryLoad &) = delete;
+    HostLibraryLoad &operator=(const HostLibraryLoad &) = delete;
+    ~HostLibraryLoad()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Waits for the load: the library's main, or null when it could not be loaded (`error` says
+    // why).
+    HostMainFunction wait()
+    {
+        m_thread.join();
+        return m_main;
+    }
+    HostStart *start() const { return m_start; }
+    const QByteArray &error() const { return m_error; }
+
+private:
+    void load()
+    {
+        void *library = dlopen("libCorvasseHost.so", RTLD_NOW);
+        if (!library) {
+            m_error = dlerror();
+            return;
+        }
+        const auto prepare
+            = reinterpret_cast<HostPrepareFunction>(dlsym(library, CORVASSE_HOST_PREPARE));
+        const auto main = reinterpret_cast<HostMainFunction>(dlsym(library, CORVASSE_HOST_MAIN));
+        if (!prepare || !main) {
+            m_error = "it has no entry points " CORVASSE_HOST_PREPARE " and " CORVASSE_HOST_MAIN;
+            return;
+        }
+        m_start = prepare();
+        m_main = main;
+    }
+
+    HostMainFunction m_main = nullptr;
+    HostStart *m_start = nullptr;
+    QByteArray m_error;
+    std::thread m_thread { [this] { load(); } }; // last: the members above exist when it starts
+};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,50 +74,16 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvasse.Corvasse"));
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Corvasse, the teacher's client of the interview practice service")
-        + settingsHelp());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral(
-            "Write a picture of the main window to <file> after a few seconds, then close it."),
-        QStringLiteral("file"));
-    const QCommandLineOption screenshotAfter(
-        QStringLiteral("screenshot-after"),
-        QStringLiteral("Milliseconds to wait before the screenshot (default 4000)."),
-        QStringLiteral("ms"), QStringLiteral("4000"));
-    const QCommandLineOption screenshotWhen(
-        QStringLiteral("screenshot-when"),
-        QStringLiteral("Take the screenshot as soon as the item named <name> has been drawn "
-                       "(for example launchPage), instead of after a time."),
-        QStringLiteral("name"));
-    parser.addOptions({ screenshot, screenshotAfter, screenshotWhen });
-    parser.process(app);
-
-    Platform::registerPackageInfo(std::make_unique<BuildPackageInfo>());
-    Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
-    Platform::registerSecureStore(std::make_unique<KeychainSecureStore>());
-    Platform::registerUrlOpener(std::make_unique<DesktopUrlOpener>());
-    // Start-up reads the login record first of all: its exchange with the keyring goes on while
-    // the UI engine is made.
-    Platform::secureStore().prefetch(QString::fromLatin1(LoginData::storeKey));
-
+    HostLibraryLoad host;
     QQmlApplicationEngine engine;
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    Platform::registerWindowControl(std::make_unique<QuickWindowControl>(engine));
-
-    // Watching for the screenshot starts before the root is loaded.
-    if (parser.isSet(screenshot) && parser.isSet(screenshotWhen))
-        saveScreenshotWhenShownThenClose(engine, parser.value(screenshot),
-                                         parser.value(screenshotWhen));
-    else if (parser.isSet(screenshot))
-        saveScreenshotThenClose(engine, parser.value(screenshot),
-                                parser.value(screenshotAfter).toInt());
-    startApp(engine);
-    return QGuiApplication::exec();
+    // The font database is read now, while the libraries load, rather than when the first text
+    // is laid out.
+    QFontDatabase::families();
+    const HostMainFunction hostMain = host.wait();
+    if (!hostMain) {
+        std::fprintf(stderr, "Corvasse cannot start: its library libCorvasseHost.so: %s\n",
+                     host.error().constData());
+        return 1;
+    }
+    return hostMain(host.start(), &engine);
 }

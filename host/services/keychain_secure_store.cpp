@@ -117,6 +117,10 @@ private:
     KeyringThread()
     {
         m_thread.setObjectName(QStringLiteral("keyring"));
+        // Whichever thread first uses the keyring (at start-up, the thread loading the host
+        // library, which then ends), the thread object belongs to the application's thread.
+        if (QCoreApplication::instance())
+            m_thread.moveToThread(QCoreApplication::instance()->thread());
         m_context = new QObject;
         m_context->moveToThread(&m_thread);
         QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);

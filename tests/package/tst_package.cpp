@@ -96,18 +96,25 @@ private Q_SLOTS:
         QVERIFY2(check.exitCode == 0, qPrintable(check.output));
     }
 
-    // The program's run path leads to the library in the package, not to the build tree.
-    void programLoadsTheLibraryOfThePackage()
+    // The program loads the libraries of the package, not those of the build tree: the host
+    // library, by the program's run path, and the application library beside it.
+    void programLoadsTheLibrariesOfThePackage()
     {
-        const Run ldd
-            = run(QStringLiteral("ldd"), { unpacked(QStringLiteral("/usr/bin/corvasse")) });
-        QCOMPARE(ldd.exitCode, 0);
-        static const QRegularExpression libApp(QStringLiteral("libApp\\.so => (\\S+)"));
-        const QRegularExpressionMatch match = libApp.match(ldd.output);
-        QVERIFY2(match.hasMatch(), qPrintable(ldd.output));
-        const QString library = QFileInfo(match.captured(1)).canonicalFilePath();
-        QVERIFY2(library.startsWith(QFileInfo(m_root).canonicalFilePath() + u"/usr/lib/"),
-                 qPrintable(ldd.output));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        const Run version = run(unpacked(QStringLiteral("/usr/bin/corvasse")),
+                                { QStringLiteral("--version") }, 30000, env);
+        QCOMPARE(version.exitCode, 0);
+        const QString packageLibraries = QFileInfo(m_root).canonicalFilePath() + u"/usr/lib/";
+        for (const QString name :
+             { QStringLiteral("libCorvasseHost.so"), QStringLiteral("libApp.so") }) {
+            const QRegularExpression initialised(QStringLiteral("calling init: (\\S*/")
+                                                 + QRegularExpression::escape(name) + u')');
+            const QRegularExpressionMatch match = initialised.match(version.output);
+            QVERIFY2(match.hasMatch(), qPrintable(name + u'\n' + version.output));
+            const QString library = QFileInfo(match.captured(1)).canonicalFilePath();
+            QVERIFY2(library.startsWith(packageLibraries), qPrintable(library));
+        }
     }
 
     // --help names every setting, its variable, the file read and the package's example.
