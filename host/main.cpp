@@ -5,21 +5,35 @@
 
 #include "host_entry.h"
 
-#include <QByteArray>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <thread>
 
 namespace {
-// Loads the host library and runs its preparation, on a thread of its own. The library is found
-// by the executable's run path: dlopen searches the run path of the object it is called from.
+// Where the host library is: in the application's library folder once installed, beside the
+// executable in the build. Named by its full path: dlopen's search by run path goes by the object
+// that calls it, which is not the executable when a tool wraps dlopen (heaptrack, sanitizers).
+QStringList hostLibraryPaths()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    QStringList paths;
+#ifdef CORVASSE_PRIVATE_LIBDIR
+    paths << folder + QStringLiteral("/" CORVASSE_PRIVATE_LIBDIR "/libCorvasseHost.so");
+#endif
+    paths << folder + QStringLiteral("/libCorvasseHost.so");
+    return paths;
+}
+
+// Loads the host library and runs its preparation, on a thread of its own.
 class HostLibraryLoad
 {
 public:
-    HostLibraryLoad() = default;
+    explicit HostLibraryLoad(QStringList paths) : m_paths(std::move(paths)) { }
     HostLibraryLoad(const HostLibraryLoad &) = delete;
     HostLibraryLoad &operator=(const HostLibraryLoad &) = delete;
     ~HostLibraryLoad()
@@ -36,30 +50,39 @@ public:
         return m_main;
     }
     HostStart *start() const { return m_start; }
-    const QByteArray &error() const { return m_error; }
+    const QString &error() const { return m_error; }
 
 private:
     void load()
     {
-        void *library = dlopen("libCorvasseHost.so", RTLD_NOW);
+        const auto found = std::find_if(m_paths.cbegin(), m_paths.cend(),
+                                        [](const QString &path) { return QFile::exists(path); });
+        if (found == m_paths.cend()) {
+            m_error = QStringLiteral("not found at ") + m_paths.join(QStringLiteral(" or "));
+            return;
+        }
+        void *library = dlopen(QFile::encodeName(*found).constData(), RTLD_NOW);
         if (!library) {
-            m_error = dlerror();
+            m_error = QString::fromLocal8Bit(dlerror());
             return;
         }
         const auto prepare
             = reinterpret_cast<HostPrepareFunction>(dlsym(library, CORVASSE_HOST_PREPARE));
         const auto main = reinterpret_cast<HostMainFunction>(dlsym(library, CORVASSE_HOST_MAIN));
         if (!prepare || !main) {
-            m_error = "it has no entry points " CORVASSE_HOST_PREPARE " and " CORVASSE_HOST_MAIN;
+            m_error = *found
+                + QStringLiteral(": no entry points " CORVASSE_HOST_PREPARE
+                                 " and " CORVASSE_HOST_MAIN);
             return;
         }
         m_start = prepare();
         m_main = main;
     }
 
+    const QStringList m_paths;
     HostMainFunction m_main = nullptr;
     HostStart *m_start = nullptr;
-    QByteArray m_error;
+    QString m_error;
     std::thread m_thread { [this] { load(); } }; // last: the members above exist when it starts
 };
 } // namespace
@@ -74,7 +97,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvasse.Corvasse"));
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
-    HostLibraryLoad host;
+    HostLibraryLoad host(hostLibraryPaths());
     QQmlApplicationEngine engine;
     // The font database is read now, while the libraries load, rather than when the first text
     // is laid out.
@@ -82,7 +105,7 @@ int main(int argc, char *argv[])
     const HostMainFunction hostMain = host.wait();
     if (!hostMain) {
         std::fprintf(stderr, "Corvasse cannot start: its library libCorvasseHost.so: %s\n",
-                     host.error().constData());
+                     qPrintable(host.error()));
         return 1;
     }
     return hostMain(host.start(), &engine);
