@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -24,10 +25,14 @@ void RoundedImage::setSource(const QUrl &source)
     if (source == m_source)
         return;
     m_source = source;
-    m_image = QImage(localPath(source));
+    m_path = localPath(source);
+    m_pictureSize = QImageReader(m_path).size();
+    if (!m_pictureSize.isValid()) {
+        m_path.clear();
+        if (!source.isEmpty())
+            Console::print(QStringLiteral("Picture not found: ") + source.toString());
+    }
     m_scaled = QImage();
-    if (m_image.isNull() && !source.isEmpty())
-        Console::print(QStringLiteral("Picture not found: ") + source.toString());
     Q_EMIT sourceChanged();
     update();
 }
@@ -52,15 +57,16 @@ void RoundedImage::setStretch(bool stretch)
 
 void RoundedImage::paint(QPainter *painter)
 {
-    if (m_image.isNull())
+    if (m_path.isEmpty())
         return;
     const QRectF bounds(0, 0, width(), height());
     // Cover: scale until both sides fill the item, then centre the overflow. Stretch: the
     // item's size exactly.
-    const qreal scale
-        = std::max(bounds.width() / m_image.width(), bounds.height() / m_image.height());
-    const QSizeF drawn
-        = m_stretch ? bounds.size() : QSizeF(m_image.width() * scale, m_image.height() * scale);
+    const qreal scale = std::max(bounds.width() / m_pictureSize.width(),
+                                 bounds.height() / m_pictureSize.height());
+    const QSizeF drawn = m_stretch
+        ? bounds.size()
+        : QSizeF(m_pictureSize.width() * scale, m_pictureSize.height() * scale);
     const QPointF origin(bounds.center().x() - drawn.width() / 2,
                          bounds.center().y() - drawn.height() / 2);
 
@@ -69,7 +75,9 @@ void RoundedImage::paint(QPainter *painter)
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (drawn * ratio).toSize().expandedTo(QSize(1, 1));
     if (m_scaled.size() != pixels)
-        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = QImage(m_path).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (m_scaled.isNull())
+        return;
     QBrush brush(m_scaled);
     QTransform placement;
     placement.translate(origin.x(), origin.y());

@@ -6,7 +6,8 @@
 
 // A picture scaled to cover the item and clipped to its rounded outline (a circle when the radius
 // is half the item's side). Drawn with QPainter so the clipping also works with the software
-// renderer.
+// renderer. Only the picture at the size drawn is kept: the file is read again when that size
+// changes.
 class RoundedImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     QUrl m_source;
     qreal m_radius = 0;
     bool m_stretch = false;
-    QImage m_image;
-    QImage m_scaled; // m_image at the size last drawn
+    QString m_path; // the picture's file, empty when there is none to draw
+    QSize m_pictureSize; // its size in the file
+    QImage m_scaled; // the picture at the size last drawn
 };

@@ -270,9 +270,19 @@ private Q_SLOTS:
         // Button 2's face follows the countdown: running, paused, running, reset.
         QQuickItem *timerButton = item("timerButton");
         const auto face = [&] { return timerButton->property("face").toUrl().fileName(); };
+        // A pixel of the picture drawn as the face, near its lower left corner (the grab has the
+        // window's pixels, whatever ratio it reports).
+        const auto facePixel = [&] {
+            const QImage shot = window()->grabWindow();
+            const qreal ratio = qreal(shot.width()) / window()->width();
+            return shot.pixelColor(
+                (timerButton->mapToScene({ 12, timerButton->height() - 12 }) * ratio).toPoint());
+        };
         QCOMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
+        const QColor runningFace = facePixel();
         click(timerButton);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_2.png"));
+        QTRY_VERIFY(facePixel() != runningFace); // the new picture is read and drawn
         QCOMPARE(timerButton->property("label").toString(), QStringLiteral("暂停计时"));
         click(timerButton);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
