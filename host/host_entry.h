@@ -14,7 +14,7 @@ extern "C" {
 // the exchange goes on while the UI engine is made.
 using HostPrepareFunction = HostStart *(*)();
 // Runs on the main thread once the engine exists: registers the platform services, starts the
-// application and runs the event loop; returns the exit code. Takes `start` over.
+// application and runs the event loop; returns the exit code. Takes `start` and `engine` over.
 using HostMainFunction = int (*)(HostStart *start, QQmlApplicationEngine *engine);
 }
 

@@ -83,15 +83,21 @@ extern "C" Q_DECL_EXPORT HostStart *corvasseHostPrepare()
     return start.release();
 }
 
-extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationEngine *engine)
+extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationEngine *uiEngine)
 {
     const std::unique_ptr<HostStart> started(start);
+    std::unique_ptr<QQmlApplicationEngine> engine(uiEngine);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Corvasse, the teacher's client of the interview practice service")
         + settingsHelp());
     const ScreenshotOptions screenshot;
     addOptions(parser, screenshot);
+    // Help, the version and a mistyped option end the process from inside the parser: the engine
+    // is closed first, as it did not exist yet when they were handled before it was made.
+    if (!parser.parse(QCoreApplication::arguments()) || parser.isSet(QStringLiteral("help"))
+        || parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version")))
+        engine.reset();
     parser.process(*QCoreApplication::instance());
 
     Platform::registerPackageInfo(std::make_unique<BuildPackageInfo>());
@@ -101,7 +107,7 @@ extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationE
     Platform::registerUrlOpener(std::make_unique<DesktopUrlOpener>());
 
     QObject::connect(
-        engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
+        engine.get(), &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*engine));
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -98,7 +99,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
     HostLibraryLoad host(hostLibraryPaths());
-    QQmlApplicationEngine engine;
+    auto engine = std::make_unique<QQmlApplicationEngine>();
     // The font database is read now, while the libraries load, rather than when the first text
     // is laid out.
     QFontDatabase::families();
@@ -108,5 +109,5 @@ int main(int argc, char *argv[])
                      qPrintable(host.error()));
         return 1;
     }
-    return hostMain(host.start(), &engine);
+    return hostMain(host.start(), engine.release()); // the host library takes it over
 }
