@@ -165,7 +165,8 @@ int main(int argc, char *argv[])
                     appMs / floorMs, medianOf(screenFrames), medianOf(appPeaks),
                     medianOf(barePeaks));
     }
-    std::printf("targets: ratio <= 1.15x; login screen peak <= bare + 20 MB\n");
+    std::printf("targets: ratio <= 1.15x; peak at the login screen <= bare + 20 MB, at the home "
+                "screen <= bare + 35 MB\n");
     storeRecord(false);
     return 0;
 }
