@@ -1,7 +1,7 @@
 #pragma once
 
 // The two entry points of the host library (libCorvasseHost), which the Corvasse executable loads
-// on a thread of its own while it starts the toolkit and the UI engine. Looked up by name.
+// on a thread of its own while it makes the UI engine. Looked up by name.
 
 class QQmlApplicationEngine;
 
