@@ -1,6 +1,6 @@
 // The host library: the platform services the application uses (the keychain, the preferences,
 // the window, the URL opener, screenshots) and the host's start-up. The Corvasse executable loads
-// it on a thread of its own while it starts the toolkit and the UI engine, then hands over to it.
+// it on a thread of its own while it makes the UI engine, then hands over to it.
 #include "core/settings.h"
 #include "data/app_data.h"
 #include "host_entry.h"
@@ -62,6 +62,14 @@ void addOptions(QCommandLineParser &parser, const ScreenshotOptions &screenshot)
     parser.addVersionOption();
     parser.addOptions({ screenshot.file, screenshot.after, screenshot.when });
 }
+
+// Whether the command line ends the process inside the parser: help, the version or a mistyped
+// option.
+bool endsInTheParser(QCommandLineParser &parser)
+{
+    return !parser.parse(QCoreApplication::arguments()) || parser.isSet(QStringLiteral("help"))
+        || parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version"));
+}
 } // namespace
 
 struct HostStart
@@ -72,13 +80,12 @@ struct HostStart
 extern "C" Q_DECL_EXPORT HostStart *corvasseHostPrepare()
 {
     auto start = std::make_unique<HostStart>();
-    // Start-up reads the login record first of all. Help, the version and a mistyped option end
-    // the process from the main thread: nothing is started for them.
+    // Start-up reads the login record first of all; nothing is started for a command line that
+    // ends the process (from the main thread).
     QCommandLineParser parser;
     const ScreenshotOptions screenshot;
     addOptions(parser, screenshot);
-    if (parser.parse(QCoreApplication::arguments()) && !parser.isSet(QStringLiteral("help"))
-        && !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(QStringLiteral("version")))
+    if (!endsInTheParser(parser))
         start->secureStore->prefetch(QString::fromLatin1(LoginData::storeKey));
     return start.release();
 }
@@ -93,10 +100,9 @@ extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationE
         + settingsHelp());
     const ScreenshotOptions screenshot;
     addOptions(parser, screenshot);
-    // Help, the version and a mistyped option end the process from inside the parser: the engine
-    // is closed first, as it did not exist yet when they were handled before it was made.
-    if (!parser.parse(QCoreApplication::arguments()) || parser.isSet(QStringLiteral("help"))
-        || parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version")))
+    // Help, the version and a mistyped option end the process from inside the parser (by exit()):
+    // the engine is closed first, so that nothing it holds is left behind.
+    if (endsInTheParser(parser))
         engine.reset();
     parser.process(*QCoreApplication::instance());
 
