@@ -106,7 +106,7 @@ private Q_SLOTS:
                                 { QStringLiteral("--version") }, 30000, env);
         QCOMPARE(version.exitCode, 0);
         const QString packageLibraries = QFileInfo(m_root).canonicalFilePath() + u"/usr/lib/";
-        for (const QString name :
+        for (const QString &name :
              { QStringLiteral("libCorvasseHost.so"), QStringLiteral("libApp.so") }) {
             const QRegularExpression initialised(QStringLiteral("calling init: (\\S*/")
                                                  + QRegularExpression::escape(name) + u')');
