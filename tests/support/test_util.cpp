@@ -34,6 +34,11 @@ QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
     return window ? findItem(window->contentItem(), objectName) : nullptr;
 }
 
+QColor colourAt(const QImage &shot, const QQuickWindow *window, QPointF point)
+{
+    return shot.pixelColor((point * shot.width() / window->width()).toPoint());
+}
+
 QStringList loggedMessages(const LogModel &log)
 {
     QStringList messages;

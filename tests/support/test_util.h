@@ -3,9 +3,12 @@
 #include "core/errors.h"
 #include "core/task.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QtTest>
 #include <memory>
@@ -51,6 +54,10 @@ class QQuickWindow;
 // made by a Repeater or Loader are found too, which QObject::findChild misses.
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 QQuickItem *findItem(QQuickItem *root, const QString &objectName);
+
+// The colour drawn at `point` (in the window's units) of `shot`, a picture of the whole window.
+// Scaled by the picture's size: a grab reports a pixel ratio of 1 at fractional scale factors.
+QColor colourAt(const QImage &shot, const QQuickWindow *window, QPointF point);
 
 // Where tests write screenshots and other artefacts (created on demand).
 QString artifactPath(const QString &fileName);

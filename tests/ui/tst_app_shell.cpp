@@ -34,13 +34,7 @@ namespace {
 // picture of the whole window.
 int grayAt(const QImage &shot, const QQuickWindow *window, QPointF point)
 {
-    return qGray(shot.pixel((point * shot.width() / window->width()).toPoint()));
-}
-
-// The colour drawn at `point` (in the window's units) of `shot`, a picture of the whole window.
-QColor colourAt(const QImage &shot, const QQuickWindow *window, QPointF point)
-{
-    return shot.pixelColor((point * shot.width() / window->width()).toPoint());
+    return qGray(colourAt(shot, window, point).rgb());
 }
 
 // `over` with alpha `alpha` (0 to 255) drawn over the opaque `under`.

@@ -270,13 +270,10 @@ private Q_SLOTS:
         // Button 2's face follows the countdown: running, paused, running, reset.
         QQuickItem *timerButton = item("timerButton");
         const auto face = [&] { return timerButton->property("face").toUrl().fileName(); };
-        // A pixel of the picture drawn as the face, near its lower left corner (the grab has the
-        // window's pixels, whatever ratio it reports).
+        // A pixel of the picture drawn as the face, near its lower left corner.
         const auto facePixel = [&] {
-            const QImage shot = window()->grabWindow();
-            const qreal ratio = qreal(shot.width()) / window()->width();
-            return shot.pixelColor(
-                (timerButton->mapToScene({ 12, timerButton->height() - 12 }) * ratio).toPoint());
+            return colourAt(window()->grabWindow(), window(),
+                            timerButton->mapToScene({ 12, timerButton->height() - 12 }));
         };
         QCOMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
         const QColor runningFace = facePixel();

@@ -442,10 +442,8 @@ private Q_SLOTS:
         QQuickItem *avatar = nullptr;
         QTRY_VERIFY((avatar = item("avatar")));
         const QImage shot = window()->grabWindow();
-        // The grab has the window's pixels, whatever ratio it reports.
-        const qreal ratio = qreal(shot.width()) / window()->width();
         const auto pixelAt = [&](qreal x, qreal y) {
-            return shot.pixelColor((avatar->mapToScene({ x, y }) * ratio).toPoint());
+            return colourAt(shot, window(), avatar->mapToScene({ x, y }));
         };
         QVERIFY(pixelAt(avatar->width() / 2, avatar->height() / 2) != pixelAt(1, 1));
         screenshot(QStringLiteral("home"));
