@@ -12,11 +12,10 @@
 #include <qt6keychain/keychain.h>
 
 #ifdef Q_OS_LINUX
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusPendingReply>
+// GLib's signal names clash with Qt's keywords.
+#undef signals
+#include <gio/gio.h>
+#define signals Q_SIGNALS
 #endif
 
 namespace {
@@ -31,22 +30,32 @@ struct JobOutcome
 
 // QtKeychain answers "no such entry" when the entry is there but its Secret Service collection
 // is locked (it cannot be unlocked without a prompt). Whether the Secret Service holds the entry
-// in a locked item: its attributes can be searched while the collection is locked. Blocks: it
-// runs on the keyring thread.
+// in a locked item: its attributes can be searched while the collection is locked. Asked on the
+// session bus connection the keyring's own exchange has just used (GLib keeps one per process),
+// rather than on a connection of its own, which would take a handshake with the bus first.
+// Blocks: it runs on the keyring thread.
 bool lockedEntryExists(const QString &service, const QString &key)
 {
 #ifdef Q_OS_LINUX
-    using Attributes = QMap<QString, QString>;
-    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
-    Q_UNUSED(registered)
-    QDBusMessage search = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
-    search << QVariant::fromValue(
-        Attributes { { QStringLiteral("server"), service }, { QStringLiteral("user"), key } });
-    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> found
-        = QDBusConnection::sessionBus().call(search, QDBus::Block, 10000);
-    return !found.isError() && !found.argumentAt<1>().isEmpty();
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return false;
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&attributes, "{ss}", "server", service.toUtf8().constData());
+    g_variant_builder_add(&attributes, "{ss}", "user", key.toUtf8().constData());
+    GVariant *found = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+        "org.freedesktop.Secret.Service", "SearchItems", g_variant_new("(a{ss})", &attributes),
+        G_VARIANT_TYPE("(aoao)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!found)
+        return false;
+    GVariant *locked = g_variant_get_child_value(found, 1);
+    const bool exists = g_variant_n_children(locked) > 0;
+    g_variant_unref(locked);
+    g_variant_unref(found);
+    return exists;
 #else
     Q_UNUSED(service)
     Q_UNUSED(key)
