@@ -20,6 +20,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString expiredLoginText = QStringLiteral("登录已失效，需重新登录");
@@ -141,8 +142,15 @@ void HttpUtil::setTimeout(std::chrono::milliseconds timeout)
 
 QNetworkAccessManager &HttpUtil::client()
 {
-    // Created on first use; lives as long as the application object.
-    static QNetworkAccessManager *manager = new QNetworkAccessManager(QCoreApplication::instance());
+    // Created on first use, deleted as the application object goes. Deleted from a post routine,
+    // before the application object is unset, not as its child after: the manager's HTTP thread is
+    // then stopped while its events can still be delivered, instead of racing the application
+    // object's end.
+    static QNetworkAccessManager *manager = nullptr;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        qAddPostRoutine([] { delete std::exchange(manager, nullptr); });
+    }
     return *manager;
 }
 
