@@ -10,14 +10,17 @@
 #include "core/task.h"
 #include "data/app_data.h"
 #include "ex/svg_image_provider.h"
+#include "launch/launch_screen.h"
 #include "services/config_util.h"
 #include "theme/my_theme.h"
 #include "theme/ui_theme.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QTranslator>
 #include <QWindow>
 
@@ -126,11 +129,17 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
                        "running and its keyring is unlocked, then start Corvasse again."));
 
     // 3. The translation tables, then the root: the root window exists, hidden, until the
-    // options are applied.
+    // options are applied. The root's QML is compiled on the QML loader thread while this thread
+    // prepares what the launch screen draws; the root is then built from the compiled types.
     const Outcome<> tables
         = co_await settle(explained(message().init(options.assetsRoot), reinstallRemedy()));
-    if (tables)
+    if (tables) {
+        QQmlComponent compiling(&engine, rootUrl, QQmlComponent::Asynchronous);
+        LaunchScreen::prepare(engine);
+        while (compiling.isLoading())
+            co_await qCoro(&compiling, &QQmlComponent::statusChanged);
         engine.load(rootUrl);
+    }
 
     // 4. The colour theme named in the record, else Light; in force for the whole run. A failed
     // read is reported before failed tables, as when they came one after the other.

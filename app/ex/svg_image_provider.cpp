@@ -23,17 +23,9 @@ QSize targetSize(const QSize &drawing, const QSize &requested)
                  requested.height() };
     return drawing;
 }
-} // namespace
 
-SvgImageProvider::SvgImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
-
-void SvgImageProvider::installOn(QQmlEngine &engine)
-{
-    if (!engine.imageProvider(providerId))
-        engine.addImageProvider(providerId, new SvgImageProvider);
-}
-
-QImage SvgImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+// The drawing `id` at `requestedSize`; see requestImage().
+QImage draw(const QString &id, const QSize &requestedSize)
 {
     // Only the application's own resources are read, whatever the id says.
     const QString path = QDir::cleanPath(resourceRoot + id);
@@ -50,7 +42,54 @@ QImage SvgImageProvider::requestImage(const QString &id, QSize *size, const QSiz
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
-    if (size)
-        *size = target;
     return image;
+}
+} // namespace
+
+SvgImageProvider::SvgImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
+
+void SvgImageProvider::installOn(QQmlEngine &engine)
+{
+    if (!engine.imageProvider(providerId))
+        engine.addImageProvider(providerId, new SvgImageProvider);
+}
+
+SvgImageProvider *SvgImageProvider::on(QQmlEngine &engine)
+{
+    return dynamic_cast<SvgImageProvider *>(engine.imageProvider(providerId));
+}
+
+QUrl SvgImageProvider::urlOf(const QString &id)
+{
+    return QUrl(QStringLiteral("image://") + providerId + u'/' + id);
+}
+
+QImage SvgImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    QImage image = takePrepared(id, requestedSize);
+    if (image.isNull())
+        image = draw(id, requestedSize);
+    if (size && !image.isNull())
+        *size = image.size();
+    return image;
+}
+
+QImage SvgImageProvider::prepare(const QString &id, QSize requestedSize)
+{
+    QImage image = draw(id, requestedSize);
+    if (image.isNull())
+        return image;
+    const QMutexLocker locker(&m_lock);
+    m_prepared.append({ id, requestedSize, image });
+    return image;
+}
+
+QImage SvgImageProvider::takePrepared(const QString &id, QSize requestedSize)
+{
+    const QMutexLocker locker(&m_lock);
+    for (qsizetype i = 0; i < m_prepared.size(); ++i) {
+        if (m_prepared[i].id == id && m_prepared[i].requestedSize == requestedSize)
+            return m_prepared.takeAt(i).image;
+    }
+    return {};
 }

@@ -20,11 +20,11 @@ Rectangle {
         Image {
             objectName: "logoMark"
             anchors.horizontalCenter: parent.horizontalCenter
-            source: "image://svg/assets/images/logo.svg"
-            sourceSize.width: 100
-            sourceSize.height: 100
-            width: 100
-            height: 100
+            source: LaunchScreen.logoSource
+            sourceSize.width: LaunchScreen.logoSize
+            sourceSize.height: LaunchScreen.logoSize
+            width: LaunchScreen.logoSize
+            height: LaunchScreen.logoSize
         }
         Item { width: 1; height: 24 }
         Spinner {
@@ -33,8 +33,8 @@ Rectangle {
         Item { width: 1; height: 16 }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "正在启动..."
-            font.pixelSize: 16
+            text: LaunchScreen.text
+            font.pixelSize: LaunchScreen.textPixelSize
             color: UiTheme.onBackground
         }
     }

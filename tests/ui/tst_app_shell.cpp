@@ -179,6 +179,27 @@ private Q_SLOTS:
         }
     }
 
+    void preparedSvgImageIsHandedOverOnceAtItsSize()
+    {
+        SvgImageProvider provider;
+        const QString logo = QStringLiteral("assets/images/logo.svg");
+        QVERIFY(
+            provider.prepare(QStringLiteral("assets/images/none.svg"), QSize(100, 100)).isNull());
+        const QImage kept = provider.prepare(logo, QSize(100, 100));
+        QCOMPARE(kept.size(), QSize(100, 100));
+
+        QSize reported;
+        QVERIFY(provider.requestImage(logo, &reported, QSize(50, 50)).cacheKey()
+                != kept.cacheKey());
+        QCOMPARE(reported, QSize(50, 50));
+        const QImage first = provider.requestImage(logo, &reported, QSize(100, 100));
+        QCOMPARE(first.cacheKey(), kept.cacheKey());
+        QCOMPARE(reported, QSize(100, 100));
+        const QImage again = provider.requestImage(logo, &reported, QSize(100, 100));
+        QVERIFY(again.cacheKey() != kept.cacheKey());
+        QCOMPARE(again, kept); // drawn afresh, the same picture
+    }
+
     void storedDarkThemeColoursTheScreens()
     {
         m_env->platform.secureStore->entries.insert(
