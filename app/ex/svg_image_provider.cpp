@@ -84,6 +84,12 @@ QImage SvgImageProvider::prepare(const QString &id, QSize requestedSize)
     return image;
 }
 
+qsizetype SvgImageProvider::preparedCount()
+{
+    const QMutexLocker locker(&m_lock);
+    return m_prepared.size();
+}
+
 QImage SvgImageProvider::takePrepared(const QString &id, QSize requestedSize)
 {
     const QMutexLocker locker(&m_lock);

@@ -33,6 +33,8 @@ public:
     // request of that id at that size, which takes it instead of drawing. Returns the image kept
     // (null, and nothing kept, when there is no such drawing).
     QImage prepare(const QString &id, QSize requestedSize);
+    // How many prepared images no request has taken yet.
+    qsizetype preparedCount();
 
 private:
     struct Prepared

@@ -3,6 +3,7 @@
 #include "ex/svg_image_provider.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTextLayout>
 
 namespace {
@@ -25,6 +26,9 @@ void LaunchScreen::prepare(QQmlEngine &engine)
     layout.createLine();
     layout.endLayout();
 
+    // The logo is asked for at its size in the device pixels of the screen the window opens on.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
     if (SvgImageProvider *svg = SvgImageProvider::on(engine))
-        svg->prepare(logoId, QSize(logoSize(), logoSize()));
+        svg->prepare(logoId, QSize(logoSize(), logoSize()) * pixelRatio);
 }

@@ -141,6 +141,8 @@ private Q_SLOTS:
         QQuickItem *logo = item("logoMark");
         QVERIFY(logo);
         QCOMPARE(logo->property("status").toInt(), 1); // Image.Ready
+        // Drawn ahead while the root compiled, at the size the screen asked for.
+        QCOMPARE(SvgImageProvider::on(*m_engine)->preparedCount(), 0);
         const QColor edge = colourAt(shot, w, logo->mapToScene(QPointF(8, 50)));
         QVERIFY2(edge.blue() > 180 && edge.red() < 140, qPrintable(edge.name()));
     }
