@@ -84,7 +84,7 @@ QImage SvgImageProvider::prepare(const QString &id, QSize requestedSize)
     return image;
 }
 
-qsizetype SvgImageProvider::preparedCount()
+qsizetype SvgImageProvider::preparedCount() const
 {
     const QMutexLocker locker(&m_lock);
     return m_prepared.size();

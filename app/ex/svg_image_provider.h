@@ -34,7 +34,7 @@ public:
     // (null, and nothing kept, when there is no such drawing).
     QImage prepare(const QString &id, QSize requestedSize);
     // How many prepared images no request has taken yet.
-    qsizetype preparedCount();
+    qsizetype preparedCount() const;
 
 private:
     struct Prepared
@@ -48,6 +48,6 @@ private:
 
     // Requests come from the UI thread, and from Qt Quick's image loading thread for an
     // asynchronous Image.
-    QMutex m_lock;
+    mutable QMutex m_lock;
     QList<Prepared> m_prepared;
 };
