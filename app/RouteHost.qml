@@ -35,5 +35,7 @@ Item {
         anchors.fill: parent
         focus: true
         Component.onCompleted: setSource(host.source, host.routeProperties)
+        // A screen that asks for its entry of the stack (to let go when it is removed) gets it.
+        onLoaded: if (item.routeId !== undefined) item.routeId = host.routeId
     }
 }

@@ -11,6 +11,7 @@
 #include "data/app_data.h"
 #include "ex/svg_image_provider.h"
 #include "launch/launch_screen.h"
+#include "login/server_reactions.h"
 #include "services/config_util.h"
 #include "theme/my_theme.h"
 #include "theme/ui_theme.h"
@@ -113,6 +114,7 @@ QCoro::Task<> showWindow()
 
 QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
 {
+    ServerReactions::install();
     // 1. The binding to the engine: fonts and the root's QML, and the drawing of its SVG images.
     installFontSubstitutions();
     SvgImageProvider::installOn(engine);

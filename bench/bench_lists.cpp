@@ -20,6 +20,7 @@
 #include "core/service_registry.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
 #include "home/student_data_source.h"
 
 #include <QElapsedTimer>
@@ -135,7 +136,11 @@ Figures roster(QQmlEngine &engine, QQuickWindow &window, int rows)
     const QJsonArray list = students(rows);
     QElapsedTimer timer;
     timer.start();
-    StudentDataSource source(list, 3001);
+    const std::optional<ExamRecord> exam
+        = ExamRecord::fromJson(QJsonObject { { QStringLiteral("id"), 3001 },
+                                             { QStringLiteral("name"), QStringLiteral("模拟考试") },
+                                             { QStringLiteral("students"), list } });
+    StudentDataSource source(exam->students, exam->id, nullptr, nullptr);
     figures.buildMs = msSince(timer);
     openAndScroll(engine, window, QStringLiteral("qrc:/Corvasse/StudentsDialog.qml"),
                   { { QStringLiteral("title"), QStringLiteral("模拟考试") },
@@ -219,7 +224,8 @@ int main(int argc, char *argv[])
     window.show();
     window.grabWindow(); // the empty window drawn once
 
-    auto *exam = ServiceRegistry::instance().findOrPut<ExamLogic>();
+    HomePageState home;
+    ExamLogic *exam = home.examLogic();
     std::vector<Figures> fewRows;
     std::vector<Figures> manyRows;
     std::vector<Figures> fewCards;

@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/config_util.h"
@@ -136,11 +137,12 @@ int run(int starts)
     // K2 fetched once and kept in the Secret Service, as a client that has run before has it.
     runTask(EncryptionUtil::cacheK2(runTask(EncryptionUtil::fetchK2FromServer())));
 
-    auto *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
-    auto *examLogic = ServiceRegistry::instance().findOrPut<ExamLogic>();
+    HomePageState homeState;
+    HomeLogic *home = homeState.homeLogic();
+    ExamLogic *examLogic = homeState.examLogic();
     Navigator::instance().replaceAll(Route::page(RouteKind::homePage));
     runTask(home->loadUserData());
-    runTask(home->connectTeacher());
+    home->connectTeacher();
     StudentSimProcess student;
     if (!student.start(server.baseUrl(), home->examCode(), home->classId(),
                        { QStringLiteral("--select-delay-ms"), QStringLiteral("0") })) {
@@ -226,7 +228,7 @@ int run(int starts)
     std::printf("targets: <= 50 ms: %s;  <= 1 K2 read per start: %s\n",
                 span <= 50 ? "met" : "NOT met", mostK2Reads <= 1 ? "met" : "NOT met");
 
-    WebSocketService::instance().disconnect();
+    WebSocketService::instance().closeChannel();
     return 0;
 }
 

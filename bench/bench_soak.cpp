@@ -160,8 +160,13 @@ private:
         QQuickItem *target = item(name);
         return target && target->isVisible() && target->isEnabled();
     }
-    HomeLogic *home() const { return ServiceRegistry::instance().find<HomeLogic>(); }
-    ExamLogic *exam() const { return ServiceRegistry::instance().find<ExamLogic>(); }
+    HomePageState *homeState() const
+    {
+        QQuickItem *page = item("homePage");
+        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
+    }
+    HomeLogic *home() const { return homeState() ? homeState()->homeLogic() : nullptr; }
+    ExamLogic *exam() const { return homeState() ? homeState()->examLogic() : nullptr; }
     void click(const char *name)
     {
         waitUntil([this, name] { return enabled(name); }, 20000, name);

@@ -3,7 +3,7 @@
 // own strict decoder: wherever both accept a text, they give the same bytes; and the fast UTF-8
 // decoding against Qt's: always the same text.
 #include "core/errors.h"
-#include "ex/ex_string.h"
+#include "core/plain_text.h"
 #include "fuzz_support.h"
 #include "services/encr_util.h"
 
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QByteArray key = QByteArray("0123456789abcdef0123456789ABCDEF");
     const QByteArray bytes = fuzzBytes(data, size);
     const QString text = QString::fromUtf8(bytes);
-    FUZZ_EXPECT(ExString::fromUtf8(bytes) == text);
+    FUZZ_EXPECT(PlainText::fromUtf8(bytes) == text);
     try {
         EncryptionUtil::decipherText(key, text);
     } catch (const std::invalid_argument &) {

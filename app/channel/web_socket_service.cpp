@@ -9,9 +9,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
-WebSocketService::WebSocketService(QObject *parent)
-    : QObject(parent), m_messages(new MessageStream(this))
-{ }
+WebSocketService::WebSocketService(QObject *parent) : QObject(parent) { }
 
 WebSocketService &WebSocketService::instance()
 {
@@ -26,17 +24,12 @@ QString WebSocketService::address(const QString &code, const QString &classId)
         + classId;
 }
 
-QCoro::Task<> WebSocketService::connect(QString code, QString classId)
+void WebSocketService::openChannel(const QString &code, const QString &classId)
 {
     if (m_isConnected) {
         Console::print(QStringLiteral("WebSocket already connected."));
-        co_return;
+        return;
     }
-    openChannel(code, classId);
-}
-
-void WebSocketService::openChannel(const QString &code, const QString &classId)
-{
     const QString text = address(code, classId);
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();
@@ -59,36 +52,25 @@ void WebSocketService::openChannel(const QString &code, const QString &classId)
     auto *channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_channel = channel;
     setConnected(true);
-    if (!m_messages || m_messages->isClosed()) {
-        if (m_messages)
-            m_messages->deleteLater();
-        m_messages = new MessageStream(this);
-    }
 
-    QObject::connect(channel, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-        if (m_messages)
-            m_messages->add(text);
+    connect(channel, &QWebSocket::textMessageReceived, this, &WebSocketService::receive);
+    connect(channel, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &frame) {
+        Console::print(QStringLiteral("WebSocket frame ignored: a binary frame of ")
+                       + QString::number(frame.size()) + QStringLiteral(" bytes is not a message"));
     });
-    QObject::connect(
-        channel, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &frame) {
-            Console::print(QStringLiteral("WebSocket frame ignored: a binary frame of ")
-                           + QString::number(frame.size())
-                           + QStringLiteral(" bytes is not a message"));
-        });
-    QObject::connect(channel, &QWebSocket::connected, this, [this, channel] {
+    connect(channel, &QWebSocket::connected, this, [this, channel] {
         for (const QByteArray &text : std::exchange(m_unsent, {}))
             channel->sendTextMessage(QString::fromUtf8(text));
     });
-    QObject::connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, channel] {
-                         // Only the present channel speaks for the connection; one that was closed
-                         // or replaced still reports, but changes nothing.
-                         if (channel == m_channel)
-                             setConnected(false);
-                         Console::print(QStringLiteral("WebSocket Error: ")
-                                        + channel->errorString());
-                     });
-    QObject::connect(channel, &QWebSocket::disconnected, this, [this, channel] {
+    connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, channel] {
+                // Only the present channel speaks for the connection; one that was closed
+                // or replaced still reports, but changes nothing.
+                if (channel == m_channel)
+                    setConnected(false);
+                Console::print(QStringLiteral("WebSocket Error: ") + channel->errorString());
+            });
+    connect(channel, &QWebSocket::disconnected, this, [this, channel] {
         if (channel == m_channel)
             setConnected(false);
         else
@@ -137,21 +119,46 @@ void WebSocketService::closeChannel()
 {
     m_unsent.clear();
     if (m_channel)
-        m_channel->close();
+        m_channel->close(); // its close still prints, then it is deleted
+    m_channel = nullptr;
     setConnected(false);
 }
 
-void WebSocketService::disconnect()
+void WebSocketService::receive(const QString &text)
 {
-    closeChannel();
-    m_channel = nullptr; // its close still prints, then it is deleted
+    const std::optional<QJsonValue> value = parseJsonValue(text.toUtf8());
+    if (!value) {
+        Console::print(QStringLiteral("Error decoding message: not JSON: ") + text);
+        return;
+    }
+    Console::print(jsonText(*value));
+    if (!value->isObject()) {
+        Console::print(QStringLiteral("Error handling message: not a JSON object: ")
+                       + jsonText(*value));
+        return;
+    }
+    announce(ChannelProtocol::read(value->toObject(), text));
 }
 
-void WebSocketService::dispose()
+void WebSocketService::announce(const IncomingMessage &message)
 {
-    closeChannel();
-    if (m_messages)
-        m_messages->close();
+    std::visit(
+        [this](const auto &read) {
+            using Read = std::decay_t<decltype(read)>;
+            if constexpr (std::is_same_v<Read, StatusMessage>)
+                Q_EMIT statusReceived(read);
+            else if constexpr (std::is_same_v<Read, ConfirmMessage>)
+                Q_EMIT confirmReceived(read);
+            else if constexpr (std::is_same_v<Read, TimerMessage>)
+                Q_EMIT timerReceived(read);
+            else if constexpr (std::is_same_v<Read, SelectDoneMessage>)
+                Q_EMIT selectDoneReceived(read);
+            else if constexpr (std::is_same_v<Read, ErrorMessage>)
+                Q_EMIT errorReceived(read);
+            else
+                Q_EMIT otherReceived(read);
+        },
+        message);
 }
 
 void WebSocketService::setConnected(bool connected)

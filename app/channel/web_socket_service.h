@@ -1,19 +1,19 @@
 #pragma once
 
-#include "channel/message_stream.h"
+#include "channel/channel_protocol.h"
 #include "data/json_text.h"
 
 #include <QByteArrayList>
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
 class QWebSocket;
 
-// The one client of the dialogue channel with the student client, shared by every controller of
-// the home screen. Opens the channel at the address of the remote configuration, forwards each
-// incoming text frame to the `messages` stream, and sends JSON messages. Failures never raise:
-// they show in `isConnected` and on the console, and there is no automatic reconnect.
+// The one client of the dialogue channel with the student client, shared by the home screen's
+// controllers. Opens the channel at the address of the remote configuration, reads each incoming
+// frame once into its message type and announces it by the signal of that type, and sends the
+// messages that ChannelProtocol builds. Failures never raise: they show in `isConnected` and on
+// the console, and there is no automatic reconnect.
 class WebSocketService : public QObject
 {
     Q_OBJECT
@@ -26,19 +26,18 @@ public:
     // HTTP request may wait).
     static constexpr qint64 handshakeTimeoutMs = 40'000;
 
-    // Opens a channel for the pairing `code` and class id, unless one is open already. Completes
-    // once the channel object exists (before its handshake); never fails.
-    QCoro::Task<> connect(QString code, QString classId);
+    // Opens a channel for the pairing `code` and class id, unless one is open already. Returns
+    // once the channel object exists (before its handshake); an unusable address only shows on
+    // the console and in `isConnected`.
+    void openChannel(const QString &code, const QString &classId);
+    // Closes the channel and forgets it.
+    void closeChannel();
     // Sends `message` as one text frame, or drops it with a console line when not connected.
     void sendMessage(const OrderedJsonObject &message);
-    // Closes the channel and forgets it; `messages` stays usable.
-    void disconnect();
-    // Closes the channel and ends `messages` for every subscriber; the next connect starts a new
-    // stream.
-    void dispose();
+    // Reads one incoming text frame: prints it, and announces the message it holds. Frames of the
+    // channel come here; tests hand frames in directly.
+    void receive(const QString &text);
 
-    // The incoming text frames, undecoded.
-    MessageStream &messages() { return *m_messages; }
     bool isConnected() const { return m_isConnected; }
 
     // The channel address: the configuration's address and port, then the dialogue path with the
@@ -47,15 +46,19 @@ public:
 
 Q_SIGNALS:
     void isConnectedChanged();
+    void statusReceived(const StatusMessage &message);
+    void confirmReceived(const ConfirmMessage &message);
+    void timerReceived(const TimerMessage &message);
+    void selectDoneReceived(const SelectDoneMessage &message);
+    void errorReceived(const ErrorMessage &message);
+    void otherReceived(const OtherMessage &message);
 
 private:
     explicit WebSocketService(QObject *parent = nullptr);
     void setConnected(bool connected);
-    void closeChannel();
-    void openChannel(const QString &code, const QString &classId);
+    void announce(const IncomingMessage &message);
 
     QPointer<QWebSocket> m_channel;
     QByteArrayList m_unsent; // sent before the handshake finished; go out once it has
-    QPointer<MessageStream> m_messages;
     bool m_isConnected = false;
 };

@@ -23,3 +23,10 @@ QString describeError(std::exception_ptr error)
         return QStringLiteral("unknown error");
     }
 }
+
+LoginExpiredError::LoginExpiredError() : AppError(hintText()) { }
+
+QString LoginExpiredError::hintText()
+{
+    return QStringLiteral("登录已失效，需重新登录");
+}

@@ -16,6 +16,14 @@ private:
     QString m_text;
 };
 
+// The server no longer accepts the teacher's sign-in. Its text is the hint the teacher is shown.
+class LoginExpiredError : public AppError
+{
+public:
+    LoginExpiredError();
+    static QString hintText();
+};
+
 // A failure that stops start-up before the application root is shown, with what the person who
 // started the application can do about it (shown next to the failure).
 class StartupError : public AppError

@@ -3,13 +3,12 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/errors.h"
-#include "core/navigator.h"
+#include "core/login_expiry.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "data/answer_envelope.h"
 #include "data/app_data.h"
 #include "data/json_text.h"
-#include "ex/ex_hint.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -23,9 +22,6 @@
 #include <utility>
 
 namespace {
-const QString expiredLoginText = QStringLiteral("登录已失效，需重新登录");
-constexpr qint64 expiredLoginPauseMs = 1000;
-
 std::chrono::milliseconds &requestTimeout()
 {
     static std::chrono::milliseconds timeout = HttpUtil::defaultTimeout;
@@ -135,6 +131,12 @@ void ReplyFinished::await_suspend(std::coroutine_handle<> waiting)
     });
 }
 
+HttpNotices &HttpUtil::notices()
+{
+    static auto *const notices = new HttpNotices; // lives as long as the process
+    return *notices;
+}
+
 void HttpUtil::setTimeout(std::chrono::milliseconds timeout)
 {
     requestTimeout() = timeout;
@@ -237,15 +239,13 @@ QCoro::Task<QJsonValue> HttpUtil::verify(QJsonValue body)
 {
     const AnswerEnvelope envelope = AnswerEnvelope::read(body);
     if (envelope.kind == AnswerEnvelope::Kind::loginExpired) {
-        ExHint::toHint(expiredLoginText);
-        detach(LoginData::clear(), QStringLiteral("Clearing the login data"));
-        co_await Clock::instance().delay(expiredLoginPauseMs);
-        // Pushed over the current screens, which stay beneath it.
-        Navigator::instance().push(Route::page(RouteKind::loginPage));
-        throw AppError(expiredLoginText);
+        Q_EMIT notices().loginExpired();
+        // The login screen comes over the current screens, which stay beneath it.
+        co_await LoginExpiry::report(LoginExpiry::LoginScreen::pushed);
+        throw LoginExpiredError();
     }
     if (envelope.kind == AnswerEnvelope::Kind::ok)
         co_return envelope.data;
-    ExHint::toHint(envelope.message);
+    Q_EMIT notices().refused(envelope.message);
     throw AppError(envelope.message);
 }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <chrono>
@@ -40,14 +41,31 @@ private:
     std::coroutine_handle<> m_waiting;
 };
 
+// What the HTTP client reports upward, for the layer that owns the screens to show: a refusal's
+// message, and that the server no longer accepts the sign-in.
+class HttpNotices : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void refused(const QString &message);
+    void loginExpired();
+};
+
 // The one gateway to the server's HTTP API. Every request carries the stored login token as
 // X-Token, is logged on the console, and has its answer unwrapped from the envelope
-// {"code", "msg", "data"}: the caller receives `data`, a refusal shows the server's message as a
-// hint, and an expired login sends the teacher back to the login screen. Paths are relative to the
-// server base address of the settings.
+// {"code", "msg", "data"}: the caller receives `data`; a refusal is announced with the server's
+// message and fails with it; an expired login is reported to LoginExpiry (whose handler brings the
+// login screen) and then fails with LoginExpiredError. Paths are relative to the server base
+// address of the settings.
 class HttpUtil
 {
 public:
+    // The announcements of every request's answer.
+    static HttpNotices &notices();
+
     // {"X-Token": the stored token, or "" when nothing valid is stored}. Reads the stored login
     // record, hence asynchronous.
     static QCoro::Task<QMap<QString, QString>> header();

@@ -14,9 +14,12 @@ Rectangle {
     color: UiTheme.background
 
     readonly property HomePageState pageState: homeState
+    // Its entry of the screen stack, set by the stack.
+    property int routeId: -1
 
     HomePageState {
         id: homeState
+        routeId: page.routeId
     }
 
     Component.onCompleted: homeState.shown()

@@ -72,15 +72,14 @@ Column {
                 Button {
                     id: connectButton
                     objectName: "connectButton"
-                    readonly property string status: panel.homeLogic ? panel.homeLogic.connectionStatus : ""
                     width: 60
                     height: 25
                     padding: 0
                     text: "连接"
-                    enabled: status === "未连接" || status === "连接失败"
+                    enabled: !!panel.homeLogic && panel.homeLogic.canConnect
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: text
-                    onClicked: panel.homeLogic.startConnectTeacher()
+                    onClicked: panel.homeLogic.connectTeacher()
                     Keys.onReturnPressed: if (enabled) clicked()
 
                     contentItem: Text {

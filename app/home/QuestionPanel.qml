@@ -5,9 +5,9 @@ import QtQuick.Controls.Basic
 import Corvasse
 
 // The student's questions with their reference answers, one card each, built as they scroll into
-// view; a picture and "等待抽取考生试题" while there are none. The exam controller moves the list
-// through its list controller; a highlighted card brings itself to the middle once, after it has
-// been drawn; a click on a card makes it the current question.
+// view; a picture and "等待抽取考生试题" while there are none. The exam controller asks for a
+// move with scrollRequested; a highlighted card brings itself to the middle once, after it has
+// been drawn; a click on a card makes it the current question. One animation makes every move.
 Rectangle {
     id: panel
     required property ExamLogic examLogic
@@ -79,27 +79,26 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
 
             // The content position at which card `index` sits at `alignment` of the view (0 top,
-            // 0.5 middle, 1 bottom), within the list's extent. The list lays the card out to
-            // measure it and goes back to where it was. (Left untyped: Qt 6.4's compiled form of
-            // this function dereferences the card before its null check.)
+            // 0.5 middle, 1 bottom), within the list's extent. A card not laid out yet is placed
+            // by the cards' average height; once it is drawn highlighted it centres itself.
             function contentYFor(index, alignment) {
-                const before = contentY;
-                positionViewAtIndex(index, ListView.Beginning);
                 const item = itemAtIndex(index);
-                let target = contentY;
-                if (item)
+                let target;
+                if (item) {
                     target = item.y - (height - item.height) * alignment;
-                contentY = before;
+                } else {
+                    const average = contentHeight / Math.max(count, 1);
+                    target = originY + index * average - (height - average) * alignment;
+                }
                 return Math.max(originY, Math.min(target, originY + contentHeight - height));
             }
 
-            function scrollTo(index, alignment, durationMs, easingType) {
+            function scrollTo(index, alignment, durationMs) {
                 if (index < 0 || index >= count)
                     return;
                 scroller.stop();
                 scroller.to = contentYFor(index, alignment);
                 scroller.duration = durationMs;
-                scroller.easing.type = easingType;
                 scroller.start();
             }
 
@@ -108,17 +107,13 @@ Rectangle {
                 objectName: "questionScroller"
                 target: list
                 property: "contentY"
-            }
-
-            onContentYChanged: {
-                if (panel.examLogic && panel.examLogic.scrollController)
-                    panel.examLogic.scrollController.offset = contentY;
+                easing.type: Easing.InOutCubic
             }
 
             Connections {
-                target: panel.examLogic ? panel.examLogic.listController : null
-                function onScrollRequested(index: int, alignment: real, durationMs: int, easingType: int) {
-                    list.scrollTo(index, alignment, durationMs, easingType);
+                target: panel.examLogic
+                function onScrollRequested(index: int, alignment: real, durationMs: int) {
+                    list.scrollTo(index, alignment, durationMs);
                 }
             }
 
@@ -131,7 +126,7 @@ Rectangle {
                     list.pendingCentre = -1;
                     if (!panel.examLogic || !panel.examLogic.highlightedIndexes.includes(index))
                         return;
-                    list.scrollTo(index, 0.5, 500, Easing.InOutCubic);
+                    list.scrollTo(index, 0.5, 500);
                     panel.examLogic.hasScrolledToSelection = true;
                 }
             }

@@ -1,9 +1,6 @@
 #include "countdown_logic.h"
 
 #include "api/exam_api.h"
-#include "core/service_registry.h"
-#include "data/json_text.h"
-#include "home/home_logic.h"
 
 namespace {
 QCoro::Task<> nothingToReport()
@@ -20,34 +17,8 @@ QCoro::Task<> reportCompleted(qint64 unitId)
 }
 } // namespace
 
-void SegmentModel::replace(const QStringList &texts)
-{
-    if (texts == m_texts)
-        return;
-    beginResetModel();
-    m_texts = texts;
-    endResetModel();
-}
-
-int SegmentModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_texts.size());
-}
-
-QVariant SegmentModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != TextRole)
-        return {};
-    return m_texts.at(index.row());
-}
-
-QHash<int, QByteArray> SegmentModel::roleNames() const
-{
-    return { { TextRole, "text" } };
-}
-
-Countdown::Countdown(QObject *parent)
-    : QObject(parent), m_webSocketService(WebSocketService::instance())
+Countdown::Countdown(WebSocketService &channel, LogModel &log, QObject *parent)
+    : QObject(parent), m_channel(channel), m_log(&log)
 {
     connect(&m_timer, &PeriodicTimer::timeout, this, &Countdown::tick);
     // Nobody can listen yet, so these reach no one.
@@ -79,7 +50,7 @@ void Countdown::startTimer()
     m_isFinished = false;
     setRunning(true);
     m_timer.start(tickMs);
-    send(QStringLiteral("start"));
+    send(ChannelProtocol::TimerAction::start);
 }
 
 void Countdown::tick()
@@ -101,7 +72,7 @@ void Countdown::pause()
     m_isFinished = false;
     setRunning(false);
     m_timer.stop();
-    send(QStringLiteral("pause"));
+    send(ChannelProtocol::TimerAction::pause);
 }
 
 void Countdown::reset()
@@ -117,7 +88,7 @@ void Countdown::reset()
     m_runningController.add(false);
     m_tickController.add(fullSeconds);
     m_segmentsController.add({});
-    send(QStringLiteral("reset"));
+    send(ChannelProtocol::TimerAction::reset);
 }
 
 QCoro::Task<> Countdown::stop(qint64 unitId)
@@ -129,7 +100,7 @@ QCoro::Task<> Countdown::stop(qint64 unitId)
     m_isStopped = true;
     m_isFinished = true;
     setRunning(false);
-    send(QStringLiteral("stop"));
+    send(ChannelProtocol::TimerAction::stop);
     // The remaining seconds stay, so the used time can still be read.
     return reportCompleted(unitId);
 }
@@ -145,7 +116,7 @@ void Countdown::markSegment()
             texts.append(formatSegment(length));
         m_segmentsController.add(texts);
     }
-    send(QStringLiteral("segment"));
+    send(ChannelProtocol::TimerAction::segment);
 }
 
 void Countdown::release()
@@ -171,16 +142,11 @@ void Countdown::setRunning(bool running)
 
 void Countdown::log(const QString &text)
 {
-    // The home controller of this moment; without one there is no log to write to.
-    if (HomeLogic *home = ServiceRegistry::instance().find<HomeLogic>())
-        home->addLog(text);
+    if (m_log)
+        m_log->add(text);
 }
 
-void Countdown::send(const QString &action)
+void Countdown::send(ChannelProtocol::TimerAction action)
 {
-    m_webSocketService.sendMessage(OrderedJsonObject()
-                                       .add(QStringLiteral("type"), QStringLiteral("timer"))
-                                       .add(QStringLiteral("user_type"), QStringLiteral("teacher"))
-                                       .add(QStringLiteral("status"), 3)
-                                       .add(QStringLiteral("message"), action));
+    m_channel.sendMessage(ChannelProtocol::timer(action));
 }

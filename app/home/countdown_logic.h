@@ -3,40 +3,19 @@
 #include "channel/web_socket_service.h"
 #include "core/broadcast.h"
 #include "core/clock.h"
+#include "home/log_model.h"
+#include "home/segment_model.h"
 
-#include <QAbstractListModel>
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
-
-// The segment lengths the timer panel lists, oldest first, as the countdown last announced them.
-class SegmentModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The segment list belongs to the countdown")
-
-public:
-    enum Role { TextRole = Qt::UserRole + 1 };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void replace(const QStringList &texts);
-    const QStringList &texts() const { return m_texts; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QStringList m_texts;
-};
 
 // Times a student's answer: 15 minutes counted down in whole seconds on the clock, paused and
 // resumed, split into segments, and stopped when the unit ends, which reports the unit as
 // completed. Every action is mirrored to the student client as a "timer" message, and every action
-// but reset goes to the system log of the registered home controller. The home screen owns one
-// and releases it when it goes.
+// but reset goes to the system log it is given. The home screen owns one and releases it when it
+// goes.
 class Countdown : public QObject
 {
     Q_OBJECT
@@ -53,7 +32,7 @@ public:
     static constexpr qint64 fullSeconds = 900;
     static constexpr qint64 tickMs = 1000;
 
-    explicit Countdown(QObject *parent = nullptr);
+    Countdown(WebSocketService &channel, LogModel &log, QObject *parent = nullptr);
     ~Countdown() override;
 
     // The new remaining seconds after each tick, and 900 on reset.
@@ -95,12 +74,13 @@ private:
     void tick();
     void setRunning(bool running);
     void log(const QString &text);
-    void send(const QString &action);
+    void send(ChannelProtocol::TimerAction action);
 
     Broadcast<qint64> m_tickController;
     Broadcast<bool> m_runningController;
     Broadcast<QStringList> m_segmentsController;
-    WebSocketService &m_webSocketService;
+    WebSocketService &m_channel;
+    QPointer<LogModel> m_log;
     PeriodicTimer m_timer;
     const qint64 m_totalSeconds = fullSeconds;
     bool m_isRunning = false;

@@ -3,85 +3,19 @@
 #include "api/exam_api.h"
 #include "core/clock.h"
 #include "core/console.h"
-#include "core/errors.h"
+#include "core/login_expiry.h"
 #include "core/navigator.h"
+#include "core/signal_wait.h"
 #include "core/task.h"
-#include "data/app_data.h"
+#include "data/json_text.h"
 #include "ex/ex_hint.h"
-#include "services/encr_util.h"
+#include "home/home_logic.h"
+#include "services/question_reader.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
-#include <vector>
 
 namespace {
-const QString missingText = QStringLiteral("-");
 const QString emptyQuestionsHint = QStringLiteral("考生试题为空");
-
-bool present(const QJsonValue &value)
-{
-    return !value.isUndefined() && !value.isNull();
-}
-
-// A student text: "-" when missing or null, a text as it is, any other value as its JSON text.
-QString studentText(const QJsonValue &value)
-{
-    return present(value) ? jsonText(value) : missingText;
-}
-
-// The majors joined with ", "; "-" when missing or null.
-QString majorsText(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return studentText(value);
-    QStringList majors;
-    for (const QJsonValue &major : value.toArray())
-        majors.append(jsonText(major));
-    return majors.join(QStringLiteral(", "));
-}
-
-// Title and answer of one question object, deciphered at the same time.
-QCoro::Task<Question> questionOf(QJsonObject object)
-{
-    QCoro::Task<std::optional<QString>> titleTask
-        = ExamLogic::decryptedText(object.value(QStringLiteral("topic_title")),
-                                   object.value(QStringLiteral("topic_title_encr")));
-    QCoro::Task<std::optional<QString>> answerTask
-        = ExamLogic::decryptedText(object.value(QStringLiteral("topic_answer")),
-                                   object.value(QStringLiteral("topic_answer_encr")));
-    const Outcome<std::optional<QString>> title = co_await settle(std::move(titleTask));
-    const Outcome<std::optional<QString>> answer = co_await settle(std::move(answerTask));
-    title.rethrow();
-    answer.rethrow();
-    co_return Question { title.value().value_or(QStringLiteral("未知标题")),
-                         answer.value().value_or(QStringLiteral("暂无答案")) };
-}
-
-// Every question of `list`, in list order, all deciphered at the same time. Completes once all
-// have finished; then fails with the first failure, if any.
-QCoro::Task<QList<Question>> questionsOf(QJsonArray list)
-{
-    for (const QJsonValue &item : std::as_const(list)) {
-        if (!item.isObject())
-            throw AppError(QStringLiteral("Invalid question data format: ") + jsonText(item));
-    }
-    std::vector<QCoro::Task<Question>> running;
-    running.reserve(list.size());
-    for (const QJsonValue &item : std::as_const(list))
-        running.push_back(questionOf(item.toObject()));
-    std::vector<Outcome<Question>> outcomes;
-    outcomes.reserve(running.size());
-    for (QCoro::Task<Question> &task : running) {
-        Outcome<Question> outcome = co_await settle(std::move(task));
-        outcomes.push_back(std::move(outcome));
-    }
-    QList<Question> questions;
-    for (const Outcome<Question> &outcome : outcomes) {
-        outcome.rethrow();
-        questions.append(outcome.value());
-    }
-    co_return questions;
-}
 
 // Closes the selection dialog when it is the topmost entry; never another screen or dialog.
 void closeSelectionDialog()
@@ -89,108 +23,13 @@ void closeSelectionDialog()
     if (Navigator::instance().currentKind() == RouteKind::selectionDialog)
         Navigator::instance().close();
 }
-
-// The student's login code has expired: back to the login screen, pushed over the current ones,
-// after a short pause. Goes on when the controller is gone by then.
-QCoro::Task<> signOutToLogin()
-{
-    ExHint::toHint(QStringLiteral("登录已失效，需重新登录"));
-    detach(LoginData::clear(), QStringLiteral("Clearing the login data"));
-    co_await Clock::instance().delay(ExamLogic::signOutPauseMs);
-    Navigator::instance().push(Route::page(RouteKind::loginPage));
-}
 } // namespace
 
-OrderedJsonObject Question::toJson() const
-{
-    return OrderedJsonObject()
-        .add(QStringLiteral("title"), title)
-        .add(QStringLiteral("answer"), answer);
-}
-
-void QuestionModel::replace(const QList<Question> &questions)
-{
-    beginResetModel();
-    m_questions = questions;
-    endResetModel();
-}
-
-int QuestionModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_questions.size());
-}
-
-QVariant QuestionModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    const Question &question = m_questions.at(index.row());
-    switch (role) {
-    case TitleRole:
-        return question.title;
-    case AnswerRole:
-        return question.answer;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> QuestionModel::roleNames() const
-{
-    return { { TitleRole, "title" }, { AnswerRole, "answer" } };
-}
-
-void QuestionScrollController::setOffset(qreal offset)
-{
-    if (qFuzzyCompare(offset, m_offset))
-        return;
-    m_offset = offset;
-    Q_EMIT offsetChanged();
-}
-
-QuestionListController::QuestionListController(QuestionScrollController *scroll, QObject *parent)
-    : QObject(parent), m_scroll(scroll)
-{ }
-
-void QuestionListController::animateTo(int index, qreal alignment, int durationMs,
-                                       QEasingCurve::Type easing)
-{
-    m_targetIndex = index;
-    m_alignment = alignment;
-    m_durationMs = durationMs;
-    m_easing = easing;
-    ++m_requestCount;
-    Q_EMIT scrollRequested(index, alignment, durationMs, easing);
-}
-
-ExamLogic::ExamLogic(QObject *parent)
-    : Controller(parent),
-      m_webSocketService(WebSocketService::instance()),
-      m_homeLogic(ServiceRegistry::instance().find<HomeLogic>())
+ExamLogic::ExamLogic(HomeLogic &home, WebSocketService &channel, QObject *parent)
+    : QObject(parent), m_home(&home), m_channel(channel)
 { }
 
 ExamLogic::~ExamLogic() = default;
-
-void ExamLogic::onInit()
-{
-    m_scrollController = new QuestionScrollController(this);
-    m_listController = new QuestionListController(m_scrollController, this);
-    Q_EMIT listControllersChanged();
-}
-
-void ExamLogic::onClose()
-{
-    releaseListControllers();
-}
-
-void ExamLogic::releaseListControllers()
-{
-    if (!m_listController && !m_scrollController)
-        return;
-    delete m_listController;
-    delete m_scrollController;
-    Q_EMIT listControllersChanged();
-}
 
 void ExamLogic::setCurrentIndex(int index)
 {
@@ -224,23 +63,6 @@ void ExamLogic::setSelectingText(const QString &text)
     Q_EMIT selectingTextChanged();
 }
 
-HomeLogic &ExamLogic::home()
-{
-    // The home controller of this moment: one that replaced a removed one is taken up.
-    if (!m_homeLogic)
-        m_homeLogic = ServiceRegistry::instance().findOrPut<HomeLogic>();
-    return *m_homeLogic;
-}
-
-OrderedJsonObject ExamLogic::messageHead(const QString &type)
-{
-    return OrderedJsonObject()
-        .add(QStringLiteral("type"), type)
-        .add(QStringLiteral("code"), home().examCode())
-        .add(QStringLiteral("user_type"), QStringLiteral("teacher"))
-        .add(QStringLiteral("status"), 3);
-}
-
 void ExamLogic::animateToItem(int index)
 {
     setHasScrolledToSelection(false);
@@ -248,11 +70,9 @@ void ExamLogic::animateToItem(int index)
     Q_EMIT highlightedIndexesChanged();
     if (index >= 0 && index < m_questions.rowCount()) {
         setCurrentIndex(index);
-        if (m_listController)
-            m_listController->animateTo(index, 0.5, scrollDurationMs, QEasingCurve::InOutCubic);
+        Q_EMIT scrollRequested(index, 0.5, scrollDurationMs);
     }
-    m_webSocketService.sendMessage(messageHead(QStringLiteral("animate"))
-                                       .add(QStringLiteral("message"), QString::number(index)));
+    m_channel.sendMessage(ChannelProtocol::animate(m_home ? m_home->examCode() : QString(), index));
 }
 
 void ExamLogic::chooseQuestion(int index)
@@ -260,17 +80,6 @@ void ExamLogic::chooseQuestion(int index)
     setCurrentIndex(index);
     setHasScrolledToSelection(false);
     animateToItem(index);
-}
-
-QCoro::Task<std::optional<QString>> ExamLogic::decryptedText(QJsonValue plain, QJsonValue encrypted)
-{
-    if (encrypted.isString() && !encrypted.toString().isEmpty()) {
-        QString text = co_await EncryptionUtil::decryptAES256(encrypted.toString());
-        co_return std::optional<QString>(std::move(text));
-    }
-    if (plain.isString())
-        co_return std::optional<QString>(plain.toString());
-    co_return std::nullopt;
 }
 
 QCoro::Task<> ExamLogic::startPractice(qint64 studentId, qint64 examId)
@@ -281,7 +90,8 @@ QCoro::Task<> ExamLogic::startPractice(qint64 studentId, qint64 examId)
         const QString error = outcome.errorText();
         Console::print(QStringLiteral("Error in startPractice: ") + error);
         if (error.contains(QStringLiteral("登录码已过期")))
-            detach(signOutToLogin(), QStringLiteral("Signing out"));
+            detach(LoginExpiry::report(LoginExpiry::LoginScreen::pushed),
+                   QStringLiteral("Signing out"));
     }
     if (self)
         setSelecting(false);
@@ -290,7 +100,9 @@ QCoro::Task<> ExamLogic::startPractice(qint64 studentId, qint64 examId)
 QCoro::Task<> ExamLogic::runPractice(qint64 studentId, qint64 examId)
 {
     const QPointer<ExamLogic> self(this);
-    home().addLog(QStringLiteral("开始练习 - 学生ID: ") + QString::number(studentId));
+    if (!m_home)
+        co_return;
+    m_home->addLog(QStringLiteral("开始练习 - 学生ID: ") + QString::number(studentId));
     QJsonObject params { { QStringLiteral("student_id"), studentId },
                          { QStringLiteral("exam_id"), examId } };
     const QJsonValue units = co_await ExamApi::examUnits(params);
@@ -298,61 +110,42 @@ QCoro::Task<> ExamLogic::runPractice(qint64 studentId, qint64 examId)
         co_return;
 
     const qint64 unitId = co_await simulateQuestionSelection(units);
-    if (!self)
+    if (!self || !m_home)
         co_return;
-    home().setSelectedUnitId(0);
-    home().setUnitId(unitId);
+    m_home->setSelectedUnitId(0);
+    m_home->setUnitId(unitId);
     if (unitId == 0) {
         ExHint::toHint(QStringLiteral("考生未完成选题，请稍后重试"));
         co_return;
     }
 
     params.insert(QStringLiteral("unit_id"), unitId);
-    const QJsonValue reply = co_await ExamApi::examQuestions(params);
-    if (!self)
+    const QJsonValue data = co_await ExamApi::examQuestions(params);
+    if (!self || !m_home)
         co_return;
-    if (!present(reply)) {
+    const QuestionsReply reply = QuestionsReply::fromJson(data);
+    if (reply.empty) {
         ExHint::toHint(emptyQuestionsHint);
         co_return;
     }
-    if (!reply.isObject())
-        throw AppError(QStringLiteral("Invalid questions reply format: ") + jsonText(reply));
-    const QJsonValue student = reply.toObject().value(QStringLiteral("student"));
-    const QJsonValue questions = reply.toObject().value(QStringLiteral("questions"));
-    if (present(student) && present(questions)) {
-        if (!student.isObject())
-            throw AppError(QStringLiteral("Invalid student data format: ") + jsonText(student));
-        showStudent(student.toObject());
+    if (reply.student) {
+        m_student = *reply.student;
+        Q_EMIT studentChanged();
     } else {
         ExHint::toHint(emptyQuestionsHint);
     }
-    if (!present(questions) || (questions.isArray() && questions.toArray().isEmpty())) {
+    if (reply.questions.isEmpty()) {
         ExHint::toHint(emptyQuestionsHint);
         co_return;
     }
-    if (!questions.isArray())
-        throw AppError(QStringLiteral("Invalid question list format: ") + jsonText(questions));
 
-    Console::print(jsonText(questions));
-    const QList<Question> loaded = co_await questionsOf(questions.toArray());
-    if (!self)
+    // The list as it came, for the console.
+    Console::print(jsonText(data.toObject().value(QStringLiteral("questions"))));
+    const QList<Question> loaded = co_await QuestionReader::read(reply.questions);
+    if (!self || !m_home)
         co_return;
     m_questions.replace(loaded);
-    QList<OrderedJsonObject> forms;
-    for (const Question &question : loaded)
-        forms.append(question.toJson());
-    m_webSocketService.sendMessage(
-        messageHead(QStringLiteral("question")).add(QStringLiteral("questions"), forms));
-}
-
-void ExamLogic::showStudent(const QJsonObject &student)
-{
-    m_studentName = studentText(student.value(QStringLiteral("name")));
-    m_jobCode = studentText(student.value(QStringLiteral("job_code")));
-    m_jobName = studentText(student.value(QStringLiteral("job_name")));
-    m_majorNames = majorsText(student.value(QStringLiteral("major_names")));
-    m_jobDesc = studentText(student.value(QStringLiteral("job_desc")));
-    Q_EMIT studentChanged();
+    m_channel.sendMessage(ChannelProtocol::questions(m_home->examCode(), loaded));
 }
 
 QCoro::Task<qint64> ExamLogic::simulateQuestionSelection(QJsonValue unitsReply)
@@ -389,29 +182,30 @@ void ExamLogic::endSelection()
 
 QCoro::Task<qint64> ExamLogic::offerUnitsAndWait(QJsonValue unitsReply)
 {
-    const QPointer<ExamLogic> self(this);
-    const QJsonValue lists = unitsReply.toObject().value(QStringLiteral("lists"));
-    if (!lists.isArray())
-        throw AppError(QStringLiteral("Invalid unit list format: ") + jsonText(lists));
-    QList<OrderedJsonObject> units;
-    for (const QJsonValue &unit : lists.toArray()) {
-        if (!unit.isObject())
-            throw AppError(QStringLiteral("Invalid unit data format: ") + jsonText(unit));
-        units.append(
-            OrderedJsonObject()
-                .add(QStringLiteral("id"), unit.toObject().value(QStringLiteral("id")))
-                .add(QStringLiteral("name"), unit.toObject().value(QStringLiteral("name"))));
-    }
-    m_webSocketService.sendMessage(
-        messageHead(QStringLiteral("select_start")).add(QStringLiteral("units"), units));
+    const UnitList units = UnitList::fromJson(unitsReply);
+    if (!m_home)
+        co_return 0;
+    m_channel.sendMessage(ChannelProtocol::selectStart(m_home->examCode(), units.units));
+    const qint64 chosen = co_await awaitUnitChoice();
+    co_return chosen;
+}
 
-    for (int poll = 0; poll < selectionPolls; ++poll) {
-        co_await Clock::instance().delay(selectionPollMs);
-        if (!self)
+QCoro::Task<qint64> ExamLogic::awaitUnitChoice()
+{
+    const QPointer<ExamLogic> self(this);
+    // A choice that came before (after an earlier run had given up waiting) is taken at once.
+    if (m_home && m_home->selectedUnitId() > 0)
+        co_return m_home->selectedUnitId();
+    const qint64 deadline = Clock::instance().nowMs() + choiceTimeoutMs;
+    for (qint64 left = choiceTimeoutMs; left > 0 && m_home;
+         left = deadline - Clock::instance().nowMs()) {
+        const std::optional<qint64> chosen
+            = co_await SignalWait<qint64>(m_home.data(), &HomeLogic::unitChosen, left, this);
+        if (!self || !chosen)
             co_return 0;
-        const qint64 chosen = home().selectedUnitId();
-        if (chosen > 0)
-            co_return chosen;
+        // A choice of 0 or less is no choice: the wait goes on.
+        if (*chosen > 0)
+            co_return *chosen;
     }
     co_return 0;
 }

@@ -7,22 +7,28 @@
 #include "core/service_registry.h"
 #include "core/task.h"
 
-namespace {
-// The home screen whose controllers are in the registry. A sign-in over an earlier home screen
-// (left beneath the login screen by sign-out) creates a new one; the earlier one is released
-// first, so the two never share controllers, subscriptions or a heartbeat.
-QPointer<HomePageState> g_current;
-} // namespace
-
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
-    if (g_current)
-        g_current->release();
-    g_current = this;
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    m_headLogic = registry.findOrPut<HeadLogic>();
-    m_homeLogic = registry.findOrPut<HomeLogic>();
-    m_examLogic = registry.findOrPut<ExamLogic>();
+    WebSocketService &channel = WebSocketService::instance();
+    m_headLogic = new HeadLogic(*ServiceRegistry::instance().findOrPut<LoginLogic>(), this);
+    m_homeLogic = new HomeLogic(channel, this);
+    m_examLogic = new ExamLogic(*m_homeLogic, channel, this);
+    m_homeLogic->setPracticeRunner(m_examLogic);
+    // A sign-in over an earlier home screen (left beneath the login screen by sign-out) replaces
+    // every screen: the earlier state lets go here, before the new screen is made, so the two
+    // never share the channel or a heartbeat.
+    connect(&Navigator::instance(), &Navigator::routeRemoved, this, [this](int routeId) {
+        if (routeId == m_routeId)
+            release();
+    });
+}
+
+void HomePageState::setRouteId(int id)
+{
+    if (id == m_routeId)
+        return;
+    m_routeId = id;
+    Q_EMIT routeIdChanged();
 }
 
 HomePageState::~HomePageState()
@@ -40,18 +46,9 @@ void HomePageState::release()
         // The view may still be bound to it until it goes itself.
         m_countdown->deleteLater();
     }
-    if (m_examLogic)
-        m_examLogic->releaseListControllers();
-    WebSocketService &channel = WebSocketService::instance();
-    channel.disconnect();
-    channel.dispose();
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    if (m_examLogic && registry.find<ExamLogic>() == m_examLogic)
-        registry.remove<ExamLogic>();
-    if (m_homeLogic && registry.find<HomeLogic>() == m_homeLogic)
-        registry.remove<HomeLogic>();
-    if (m_headLogic && registry.find<HeadLogic>() == m_headLogic)
-        registry.remove<HeadLogic>();
+    if (m_homeLogic)
+        m_homeLogic->release();
+    WebSocketService::instance().closeChannel();
 }
 
 void HomePageState::shown()
@@ -59,7 +56,7 @@ void HomePageState::shown()
     if (m_shown || m_released)
         return;
     m_shown = true;
-    m_countdown = new Countdown(this);
+    m_countdown = new Countdown(WebSocketService::instance(), *m_homeLogic->logs(), this);
     Q_EMIT countdownLogicChanged();
     detach(connectAfterLoad(), QStringLiteral("Opening the home screen"));
 }
@@ -75,7 +72,7 @@ QCoro::Task<> HomePageState::connectAfterLoad()
     // A newer home screen may have taken over meanwhile: the channel is its to open.
     if (!self || m_released || !m_homeLogic)
         co_return;
-    co_await m_homeLogic->connectTeacher();
+    m_homeLogic->connectTeacher();
 }
 
 void HomePageState::setHovered(int index, bool hovered)
@@ -117,7 +114,8 @@ void HomePageState::pullAndReset()
 
 QCoro::Task<> HomePageState::nextStudent()
 {
-    if (!m_homeLogic || !m_countdown)
+    // One pull at a time: a press while the exam is on its way does nothing.
+    if (!m_homeLogic || !m_countdown || m_homeLogic->isPulling())
         co_return;
     if (m_homeLogic->unitId() <= 0) {
         pullAndReset();

@@ -12,10 +12,11 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-// The home screen's state: registers the screen's three controllers when it is created, owns the
-// countdown from the moment the screen is first shown, runs the action buttons' flows, and lets
-// go of the countdown, the question list's controllers and the dialogue channel when the screen
-// is removed. The view binds to the controllers it hands out and holds nothing of its own.
+// The home screen's state: creates the screen's three controllers and hands them to each other
+// and to the view, owns the countdown from the moment the screen is first shown, runs the action
+// buttons' flows, and lets go of the countdown, the controllers' heartbeat and listening and the
+// dialogue channel when the screen is removed from the screen stack. The view binds to the
+// controllers it hands out and holds nothing of its own.
 class HomePageState : public QObject
 {
     Q_OBJECT
@@ -25,13 +26,14 @@ class HomePageState : public QObject
     Q_PROPERTY(ExamLogic *examLogic READ examLogic CONSTANT)
     Q_PROPERTY(Countdown *countdownLogic READ countdownLogic NOTIFY countdownLogicChanged)
     Q_PROPERTY(QList<bool> hoverStates READ hoverStates NOTIFY hoverStatesChanged)
+    Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
 
 public:
     // Between the end of loading the stored record and the first connection attempt.
     static constexpr qint64 firstConnectionDelayMs = 1000;
     static constexpr int actionButtonCount = 4;
 
-    // A new home screen first releases the one before it (see release()).
+    // The controllers talk to the process's dialogue channel and the registered login controller.
     explicit HomePageState(QObject *parent = nullptr);
     ~HomePageState() override;
 
@@ -40,10 +42,13 @@ public:
     ExamLogic *examLogic() const { return m_examLogic; }
     Countdown *countdownLogic() const { return m_countdown; }
     const QList<bool> &hoverStates() const { return m_hoverStates; }
+    // The screen stack entry of the screen: its removal releases this state.
+    int routeId() const { return m_routeId; }
+    void setRouteId(int id);
 
-    // The screen is gone, or a newer home screen takes its place: countdown released, list
-    // controllers released, channel disconnected and released, and its controllers leave the
-    // registry, so the next home screen starts clean. Runs once; the destructor runs it too.
+    // The screen has left the screen stack (a sign-in replaces every screen): countdown released,
+    // heartbeat and listening ended, channel closed, so a home screen shown after it starts clean
+    // and alone. Runs once; the destructor runs it too.
     void release();
 
     // The screen is shown for the first time: a new countdown, the stored record loaded and,
@@ -71,6 +76,7 @@ public:
 Q_SIGNALS:
     void countdownLogicChanged();
     void hoverStatesChanged();
+    void routeIdChanged();
 
 private:
     // Pulls the exam without waiting for it, then resets the countdown.
@@ -81,6 +87,7 @@ private:
     QPointer<ExamLogic> m_examLogic;
     QPointer<Countdown> m_countdown;
     QList<bool> m_hoverStates = QList<bool>(actionButtonCount, false);
+    int m_routeId = -1;
     bool m_shown = false;
     bool m_released = false;
 };

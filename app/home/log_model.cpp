@@ -1,5 +1,7 @@
 #include "log_model.h"
 
+#include "core/clock.h"
+
 void LogModel::prepend(const OperationLog &entry)
 {
     beginInsertRows({}, 0, 0);
@@ -11,6 +13,11 @@ void LogModel::prepend(const OperationLog &entry)
         m_entries.pop_back();
         endRemoveRows();
     }
+}
+
+void LogModel::add(const QString &message)
+{
+    prepend(OperationLog { message, Clock::instance().now().toString(QStringLiteral("HH:mm:ss")) });
 }
 
 int LogModel::rowCount(const QModelIndex &parent) const

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "home/operation_log.h"
+
 #include <QAbstractListModel>
 #include <QQmlEngine>
 #include <QString>
 #include <vector>
-
-// One entry of the system log: what happened, and the local time it happened as "HH:mm:ss".
-struct OperationLog
-{
-    QString message;
-    QString time;
-
-    bool operator==(const OperationLog &) const = default;
-};
 
 // The system log the home screen shows: newest entry first, at most `capacity` entries.
 class LogModel : public QAbstractListModel
@@ -29,6 +22,8 @@ public:
 
     // Puts `entry` first, and drops the oldest entry beyond the capacity.
     void prepend(const OperationLog &entry);
+    // Puts an entry with `message` and the clock's present local time first.
+    void add(const QString &message);
     const OperationLog &at(int row) const { return m_entries.at(size_t(row)); }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,9 +1,7 @@
 #include "student_data_source.h"
 
 #include "core/console.h"
-#include "core/errors.h"
 #include "core/navigator.h"
-#include "core/service_registry.h"
 #include "core/task.h"
 #include "data/json_text.h"
 #include "ex/ex_hint.h"
@@ -11,51 +9,40 @@
 #include "home/home_logic.h"
 
 namespace {
-const QString pairedText = QStringLiteral("匹配成功");
 const QString notPairedHint = QStringLiteral("请教师/考生双方都已连接，匹配成功后，才能抽取试题");
-
-// The student record's key behind each column, in column order.
-const QStringList &recordKeys()
-{
-    static const QStringList keys { QStringLiteral("student_name"),
-                                    QStringLiteral("job_code"),
-                                    QStringLiteral("job_name"),
-                                    QStringLiteral("practiced_count"),
-                                    QStringLiteral("not_practiced_count"),
-                                    QStringLiteral("student_id") };
-    return keys;
-}
 
 constexpr int notPracticedColumn = 4;
 constexpr int actionColumn = 5;
 } // namespace
 
-StudentDataSource::StudentDataSource(const QJsonArray &students, qint64 examId, QObject *parent)
+StudentDataSource::StudentDataSource(QList<RosterStudent> students, qint64 examId, HomeLogic *home,
+                                     ExamLogic *exam, QObject *parent)
     : QAbstractTableModel(parent),
-      m_examLogic(ServiceRegistry::instance().findOrPut<ExamLogic>()),
-      m_homeLogic(ServiceRegistry::instance().findOrPut<HomeLogic>()),
+      m_home(home),
+      m_exam(exam),
+      m_students(std::move(students)),
       m_examId(examId)
+{ }
+
+QJsonValue StudentDataSource::cell(int row, int column) const
 {
-    for (const QJsonValue &student : students) {
-        if (!student.isObject())
-            throw AppError(QStringLiteral("Invalid student data format: ") + jsonText(student));
-        const QJsonObject record = student.toObject();
-        QList<RosterCell> row;
-        for (int column = 0; column < columnCount_; ++column)
-            row.append(
-                RosterCell { columnNames().at(column), record.value(recordKeys().at(column)) });
-        m_rows.append(row);
+    const RosterStudent &student = m_students.at(row);
+    switch (column) {
+    case 0:
+        return student.name;
+    case 1:
+        return student.jobCode;
+    case 2:
+        return student.jobName;
+    case 3:
+        return student.practiced;
+    case notPracticedColumn:
+        return student.notPracticed;
+    case actionColumn:
+        return student.studentId;
+    default:
+        return QJsonValue::Undefined;
     }
-}
-
-ExamLogic *StudentDataSource::examLogic() const
-{
-    return m_examLogic;
-}
-
-HomeLogic *StudentDataSource::homeLogic() const
-{
-    return m_homeLogic;
 }
 
 const QStringList &StudentDataSource::columnNames()
@@ -85,20 +72,20 @@ QString StudentDataSource::displayText(const QJsonValue &value)
 
 bool StudentDataSource::canStart(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_students.size())
         return false;
-    return exactInteger(m_rows.at(row).at(notPracticedColumn).value).value_or(0) > 0;
+    return exactInteger(m_students.at(row).notPracticed).value_or(0) > 0;
 }
 
 void StudentDataSource::startPractice(int row)
 {
-    if (!canStart(row) || !m_examLogic || !m_homeLogic)
+    if (!canStart(row) || !m_exam || !m_home)
         return;
-    if (m_homeLogic->connectionStatus() != pairedText) {
+    if (!m_home->mayStartPractice()) {
         ExHint::toHint(notPairedHint);
         return;
     }
-    const QJsonValue id = m_rows.at(row).at(actionColumn).value;
+    const QJsonValue id = m_students.at(row).studentId;
     const std::optional<qint64> studentId = exactInteger(id);
     if (!studentId) {
         Console::print(QStringLiteral("Error in startPractice: not an integer student id: ")
@@ -107,7 +94,7 @@ void StudentDataSource::startPractice(int row)
     }
     // Not awaited: the run's log entry and its request for the units are under way before the
     // roster closes, and the first question is brought into view before the units arrive.
-    const QPointer<ExamLogic> exam = m_examLogic;
+    const QPointer<ExamLogic> exam = m_exam;
     detach(exam->startPractice(*studentId, m_examId), QStringLiteral("The practice run"));
     if (Navigator::instance().currentKind() == RouteKind::studentsDialog)
         Navigator::instance().close();
@@ -117,7 +104,7 @@ void StudentDataSource::startPractice(int row)
 
 int StudentDataSource::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_students.size());
 }
 
 int StudentDataSource::columnCount(const QModelIndex &parent) const
@@ -129,12 +116,11 @@ QVariant StudentDataSource::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const RosterCell &cell = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(cell.value);
+        return displayText(cell(index.row(), index.column()));
     case ColumnNameRole:
-        return cell.column;
+        return columnNames().at(index.column());
     case IsActionRole:
         return index.column() == actionColumn;
     case CanStartRole:

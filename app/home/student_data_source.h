@@ -1,8 +1,8 @@
 #pragma once
 
+#include "api/exam_replies.h"
+
 #include <QAbstractTableModel>
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QQmlEngine>
@@ -10,18 +10,9 @@
 class ExamLogic;
 class HomeLogic;
 
-// One cell of a roster row: its column's name and the student record's value under that
-// column's key (undefined when the record has none).
-struct RosterCell
-{
-    QString column;
-    QJsonValue value;
-};
-
 // The roster of one pulled exam: one row per student, in the order of the exam's student list,
-// six cells a row (name, job_code, job, practiced, notPracticed, action). The rows are built once,
-// when the data source is made, so the counts are those of the pull. Also decides what a row's
-// "开始练习" button does.
+// six cells a row (name, job_code, job, practiced, notPracticed, action). The rows are those of
+// the pull. Also decides what a row's "开始练习" button does.
 class StudentDataSource : public QAbstractTableModel
 {
     Q_OBJECT
@@ -34,9 +25,9 @@ public:
 
     static constexpr int columnCount_ = 6;
 
-    // Obtains the registered exam and home controllers (registering new ones if there are none).
-    // Fails when a student record is not a JSON object.
-    StudentDataSource(const QJsonArray &students, qint64 examId, QObject *parent = nullptr);
+    // `home` says whether a practice may start; `exam` runs it.
+    StudentDataSource(QList<RosterStudent> students, qint64 examId, HomeLogic *home,
+                      ExamLogic *exam, QObject *parent = nullptr);
 
     // The column names, in order.
     static const QStringList &columnNames();
@@ -46,10 +37,10 @@ public:
     // for a missing or null value.
     static QString displayText(const QJsonValue &value);
 
-    const QList<QList<RosterCell>> &rows() const { return m_rows; }
+    const QList<RosterStudent> &students() const { return m_students; }
+    // The value of row `row`'s cell in `column`.
+    QJsonValue cell(int row, int column) const;
     qint64 examId() const { return m_examId; }
-    ExamLogic *examLogic() const;
-    HomeLogic *homeLogic() const;
 
     // Whether row `row` can be started: its notPracticed value is an integer greater than 0.
     Q_INVOKABLE bool canStart(int row) const;
@@ -67,8 +58,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QPointer<ExamLogic> m_examLogic;
-    QPointer<HomeLogic> m_homeLogic;
-    QList<QList<RosterCell>> m_rows;
+    QPointer<HomeLogic> m_home;
+    QPointer<ExamLogic> m_exam;
+    QList<RosterStudent> m_students;
     qint64 m_examId = 0;
 };

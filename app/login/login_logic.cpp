@@ -3,11 +3,11 @@
 #include "api/user_api.h"
 #include "core/errors.h"
 #include "core/navigator.h"
+#include "core/plain_text.h"
 #include "core/platform.h"
 #include "core/task.h"
 #include "data/app_data.h"
 #include "ex/ex_hint.h"
-#include "ex/ex_string.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -26,7 +26,7 @@ QString requiredText(const QJsonObject &object, const QString &name, const QStri
 
 qint64 decimalInteger(const QString &text)
 {
-    const std::optional<qint64> number = ExString::toDecimal(text);
+    const std::optional<qint64> number = PlainText::toDecimal(text);
     if (!number)
         throw AppError(QStringLiteral("Invalid radix-10 number: \"%1\"").arg(text));
     return *number;

@@ -1,9 +1,9 @@
 // EncryptionUtil's deciphering of one text with a given key, and the key's making; the lookup of
 // K2 (stores, memory, server) is in encr_util.cpp.
 #include "core/errors.h"
+#include "core/plain_text.h"
 #include "core/settings.h"
 #include "encr_util.h"
-#include "ex/ex_string.h"
 
 #include <QLibrary>
 #include <array>
@@ -309,7 +309,7 @@ QString EncryptionUtil::decipherText(const QByteArray &key, const QString &text)
         throw std::invalid_argument("Cipher text is too short");
     const qsizetype plainSize = decipherInPlace(key, data);
     // A malformed sequence becomes U+FFFD.
-    return ExString::fromUtf8(QByteArrayView(data.constData() + ivSize, plainSize));
+    return PlainText::fromUtf8(QByteArrayView(data.constData() + ivSize, plainSize));
 }
 
 QByteArray EncryptionUtil::combineKey(const QString &k2)

@@ -1,6 +1,6 @@
 // VersionService's comparison of version texts, apart from the check's requests.
 #include "core/errors.h"
-#include "ex/ex_string.h"
+#include "core/plain_text.h"
 #include "version_service.h"
 
 namespace {
@@ -8,7 +8,7 @@ constexpr int comparedParts = 3;
 
 qint64 versionPart(const QString &part, const QString &version)
 {
-    const std::optional<qint64> number = ExString::toDecimal(part);
+    const std::optional<qint64> number = PlainText::toDecimal(part);
     if (!number)
         throw AppError(QStringLiteral("version part \"%1\" of \"%2\" is not a decimal integer")
                            .arg(part, version));

@@ -8,6 +8,7 @@
 #include "core/service_registry.h"
 #include "home/countdown_logic.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/config_util.h"
@@ -33,6 +34,7 @@ class TestCountdownChannel : public QObject
     PracticeServerProcess m_server;
     std::optional<TestEnvironment> m_env;
     WebSocketService &service = WebSocketService::instance();
+    std::unique_ptr<HomePageState> m_state;
     HomeLogic *m_home = nullptr;
 
     // Pulls the exam and the first student's units and fetches the first unit's questions, which
@@ -71,13 +73,14 @@ private Q_SLOTS:
         m_env->useSettings({ m_server.baseUrl(), {}, {} });
         m_server.control(QStringLiteral("reset"));
         runTask(ConfigUtil::initialize());
-        m_home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_state = std::make_unique<HomePageState>();
+        m_home = m_state->homeLogic();
     }
     void cleanup()
     {
-        service.disconnect();
-        service.dispose();
-        QTRY_VERIFY(!m_home->heartbeatRunning());
+        // The home screen's state lets go of the heartbeat and closes the channel.
+        m_state.reset();
+        QVERIFY(!service.isConnected());
         m_env.reset();
     }
 
@@ -93,7 +96,7 @@ private Q_SLOTS:
         signIn();
         const int unitId = openPractice();
         runTask(m_home->loadUserData());
-        runTask(m_home->connectTeacher());
+        m_home->connectTeacher();
         StudentSimProcess student;
         QVERIFY2(student.start(m_server.baseUrl(), m_home->examCode(), m_home->classId()),
                  qPrintable(student.errorString()));
@@ -106,7 +109,7 @@ private Q_SLOTS:
             m_server.control(QStringLiteral("faults"),
                              { { QStringLiteral("fail_paths"), QJsonArray { completePath } } });
 
-        Countdown countdown;
+        Countdown countdown(service, *m_home->logs());
         ConsoleCapture console;
         countdown.startOrResume();
         m_env->clock.advanceMs(2000);

@@ -5,7 +5,6 @@
 
 #include "channel/web_socket_service.h"
 #include "core/console.h"
-#include "core/service_registry.h"
 #include "home/home_logic.h"
 #include "services/config_util.h"
 #include "test_certificates.h"
@@ -18,6 +17,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // The far end of the channel: accepts teachers, records what they send, and sends what the test
@@ -63,20 +64,28 @@ private:
     QList<QWebSocket *> m_sockets;
 };
 
-// Records what one subscription of the message stream delivers.
+// Records every message the channel client announces, as "kind:what".
 struct Listener
 {
     explicit Listener(QObject *owner)
-        : subscription(WebSocketService::instance().messages().subscribe(owner))
     {
-        QObject::connect(subscription, &MessageSubscription::received, subscription,
-                         [this](const QString &text) { texts.append(text); });
-        QObject::connect(subscription, &MessageSubscription::ended, subscription,
-                         [this] { ended = true; });
+        WebSocketService &service = WebSocketService::instance();
+        QObject::connect(&service, &WebSocketService::statusReceived, owner,
+                         [this](const StatusMessage &m) { heard.append(u"status:"_s + m.frame); });
+        QObject::connect(
+            &service, &WebSocketService::confirmReceived, owner,
+            [this](const ConfirmMessage &m) { heard.append(u"confirm:"_s + m.student); });
+        QObject::connect(&service, &WebSocketService::timerReceived, owner,
+                         [this](const TimerMessage &m) { heard.append(u"timer:"_s + m.seconds); });
+        QObject::connect(
+            &service, &WebSocketService::selectDoneReceived, owner,
+            [this](const SelectDoneMessage &m) { heard.append(u"select:"_s + m.unit); });
+        QObject::connect(&service, &WebSocketService::errorReceived, owner,
+                         [this](const ErrorMessage &m) { heard.append(u"error:"_s + m.message); });
+        QObject::connect(&service, &WebSocketService::otherReceived, owner,
+                         [this](const OtherMessage &m) { heard.append(u"other:"_s + m.type); });
     }
-    MessageSubscription *subscription;
-    QStringList texts;
-    bool ended = false;
+    QStringList heard;
 };
 
 const QByteArray heartbeat = R"({"type":"status","user_type":"teacher"})";
@@ -113,9 +122,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        // The process keeps its one channel client: leave it closed, its stream ended.
-        service.disconnect();
-        service.dispose();
+        // The process keeps its one channel client: leave it closed.
+        service.closeChannel();
         QTRY_COMPARE(m_peer->open(), 0);
         m_peer.reset();
         m_env.reset();
@@ -127,9 +135,9 @@ private Q_SLOTS:
         service.sendMessage(timerMessage("start"));
         QCOMPARE(console.lines(), QStringList { QStringLiteral("WebSocket is not connected") });
 
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QVERIFY(service.isConnected()); // before the handshake
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QCOMPARE(console.lines().last(), QStringLiteral("WebSocket already connected."));
 
         // Sent before the handshake finished: they go out once it has, in order.
@@ -149,10 +157,9 @@ private Q_SLOTS:
                 .arg(m_peer->port()));
     }
 
-    void framesReachEverySubscriberAfterTheirEvent()
+    void framesAreReadOnceAndReachEveryListener()
     {
-        // Listening starts after connect: the previous test's dispose ended the stream before.
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QObject owner;
         Listener first(&owner);
         Listener second(&owner);
@@ -161,22 +168,26 @@ private Q_SLOTS:
         ConsoleCapture console;
         m_peer->sendBinary("\x01\x02\x03");
         m_peer->send(QStringLiteral(R"({"type":"status","status":1})"));
-        QTRY_COMPARE(second.texts.size(), 1);
-        QCOMPARE(first.texts, QStringList { QStringLiteral(R"({"type":"status","status":1})") });
-        QCOMPARE(second.texts, first.texts);
+        QTRY_COMPARE(second.heard.size(), 1);
+        QCOMPARE(first.heard,
+                 QStringList { QStringLiteral(R"(status:{"type":"status","status":1})") });
+        QCOMPARE(second.heard, first.heard);
         QVERIFY(console.contains(
             QStringLiteral("WebSocket frame ignored: a binary frame of 3 bytes is not a message")));
 
-        // A subscriber that comes later sees only later frames.
+        // A listener that comes later hears only later frames; a frame that is no message reaches
+        // no one.
         Listener late(&owner);
         m_peer->send(QStringLiteral("second"));
-        QTRY_COMPARE(late.texts, QStringList { QStringLiteral("second") });
-        QCOMPARE(first.texts.size(), 2);
+        m_peer->send(QStringLiteral(R"({"type":"hello"})"));
+        QTRY_COMPARE(late.heard, QStringList { QStringLiteral("other:hello") });
+        QCOMPARE(first.heard.size(), 2);
+        QVERIFY(console.contains(QStringLiteral("Error decoding message: not JSON: second")));
     }
 
     void aClosedChannelCanBeOpenedAgainForTheSameListeners()
     {
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QObject owner;
         Listener listener(&owner);
         QTRY_COMPARE(m_peer->open(), 1);
@@ -188,37 +199,41 @@ private Q_SLOTS:
         service.sendMessage(timerMessage("stop"));
         QCOMPARE(console.lines().last(), QStringLiteral("WebSocket is not connected"));
 
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QTRY_COMPARE(m_peer->open(), 1);
-        m_peer->send(QStringLiteral("again"));
-        QTRY_COMPARE(listener.texts, QStringList { QStringLiteral("again") });
-        QVERIFY(!listener.ended);
+        m_peer->send(QStringLiteral(R"({"type":"confirm","student":"李明"})"));
+        QTRY_COMPARE(listener.heard, QStringList { QStringLiteral("confirm:李明") });
     }
 
-    void disposeEndsTheStreamAndConnectStartsANewOne()
+    // A home screen opened after an earlier one was let go, while the channel's address is not
+    // usable yet: its attempt fails and the next heartbeat says so, with "连接" offered again.
+    void aHomeControllerAfterAnEarlierOneShowsAFailedConnection()
     {
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
-        QObject owner;
-        Listener before(&owner);
-        QTRY_COMPARE(m_peer->open(), 1);
-        service.dispose();
-        QVERIFY(!service.isConnected());
-        QTRY_VERIFY(before.ended);
+        {
+            HomeLogic earlier(service);
+            earlier.connectTeacher();
+            QTRY_COMPARE(m_peer->open(), 1);
+            earlier.release();
+            service.closeChannel();
+        }
         QTRY_COMPARE(m_peer->open(), 0);
-
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
-        Listener after(&owner);
-        QTRY_COMPARE(m_peer->open(), 1);
-        m_peer->send(QStringLiteral("new stream"));
-        QTRY_COMPARE(after.texts, QStringList { QStringLiteral("new stream") });
-        QVERIFY(before.texts.isEmpty());
+        ConfigUtil::setValues({}, {}, {}); // no remote configuration yet
+        HomeLogic home(service);
+        home.connectTeacher();
+        QCOMPARE(home.connectionStatus(), QStringLiteral("正在连接..."));
+        QVERIFY(!home.canConnect());
+        m_env->clock.advanceMs(HomeLogic::heartbeatMs);
+        QCOMPARE(home.pairingState(), Pairing::connectionFailed);
+        QCOMPARE(home.connectionStatus(), QStringLiteral("连接失败"));
+        QVERIFY(home.canConnect());
+        QVERIFY(home.heartbeatRunning());
     }
 
     void anUnusableAddressFailsQuietly()
     {
         ConfigUtil::setValues({}, {}, {});
         ConsoleCapture console;
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QVERIFY(!service.isConnected());
         QCOMPARE(console.lines(),
                  QStringList { QStringLiteral(
@@ -234,7 +249,8 @@ private Q_SLOTS:
             QStringLiteral("teacher_data"),
             QStringLiteral(
                 R"({"token":"t","user":"王老师","id":101,"examCode":"582913","expiryDate":"2999-01-01 00:00:00"})"));
-        HomeLogic *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        HomeLogic homeLogic(service);
+        HomeLogic *home = &homeLogic;
         ConsoleCapture console;
         runTask(home->loadUserData());
         QCOMPARE(console.lines().mid(1), // after the record reader's own line
@@ -242,7 +258,7 @@ private Q_SLOTS:
                                 QStringLiteral("user code:582913);") }));
         QCOMPARE(home->classId(), QStringLiteral("101"));
 
-        runTask(home->connectTeacher());
+        home->connectTeacher();
         QCOMPARE(home->connectionStatus(), QStringLiteral("正在连接..."));
         QCOMPARE(home->logs()->at(0).message, QStringLiteral("开始连接服务器"));
         QTRY_COMPARE(m_peer->open(), 1);
@@ -266,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(console.contains(QStringLiteral("Error handling message: not a JSON object: [3]")));
 
         // A second connect ends the first heartbeat: still one beat per ten seconds.
-        runTask(home->connectTeacher());
+        home->connectTeacher();
         QVERIFY(console.contains(QStringLiteral("WebSocket already connected.")));
         m_env->clock.advanceMs(HomeLogic::heartbeatMs);
         QCOMPARE(beats(), 2);
@@ -283,10 +299,12 @@ private Q_SLOTS:
         m_env->clock.advanceMs(HomeLogic::heartbeatMs);
         QCOMPARE(home->connectionStatus(), QStringLiteral("连接失败"));
 
-        // Leaving the home screen ends the stream, and with it the heartbeat.
-        service.disconnect();
-        service.dispose();
-        QTRY_VERIFY(!home->heartbeatRunning());
+        // Leaving the home screen ends the heartbeat and the listening.
+        home->release();
+        service.closeChannel();
+        QVERIFY(!home->heartbeatRunning());
+        service.receive(QStringLiteral(R"({"type":"status","status":1})"));
+        QCOMPARE(home->connectionStatus(), QStringLiteral("连接失败"));
     }
 
     void wssIsTrustedThroughTheConfiguredCa()
@@ -306,7 +324,7 @@ private Q_SLOTS:
 
         // Without the CA the handshake fails and the client says so.
         ConsoleCapture console;
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         QTRY_VERIFY(!service.isConnected());
         QVERIFY(console.lines().filter(QStringLiteral("WebSocket Error: ")).size() > 0);
         QCOMPARE(secure.requests.size(), 0);
@@ -314,13 +332,13 @@ private Q_SLOTS:
         Settings settings = Settings::current();
         settings.caFile = dir.filePath(QStringLiteral("ca.pem"));
         m_env->useSettings(settings);
-        runTask(service.connect(QStringLiteral("582913"), QStringLiteral("101")));
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
         service.sendMessage(timerMessage("reset"));
         QTRY_COMPARE(secure.received.size(), 1);
         QCOMPARE(
             secure.received.first(),
             QByteArray(R"({"type":"timer","user_type":"teacher","status":3,"message":"reset"})"));
-        service.disconnect();
+        service.closeChannel();
         QTRY_COMPARE(secure.open(), 0);
     }
 };

@@ -13,7 +13,9 @@
 #include "ex/ex_hint.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
 #include "home/student_data_source.h"
+#include "login/server_reactions.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/config_util.h"
@@ -96,6 +98,7 @@ class TestExamPractice : public QObject
     PracticeServerProcess m_server;
     std::optional<TestEnvironment> m_env;
     WebSocketService &service = WebSocketService::instance();
+    std::unique_ptr<HomePageState> m_state;
     HomeLogic *m_home = nullptr;
     ExamLogic *m_exam = nullptr;
     std::unique_ptr<StudentSimProcess> m_student;
@@ -122,7 +125,7 @@ class TestExamPractice : public QObject
         if (m_units.isEmpty())
             readExam();
         runTask(m_home->loadUserData());
-        runTask(m_home->connectTeacher());
+        m_home->connectTeacher();
         m_student = std::make_unique<StudentSimProcess>();
         QVERIFY2(
             m_student->start(m_server.baseUrl(), m_home->examCode(), m_home->classId(), options),
@@ -150,7 +153,7 @@ class TestExamPractice : public QObject
     void advanceSeconds(int seconds)
     {
         for (int i = 0; i < seconds; ++i)
-            m_env->clock.advanceMs(ExamLogic::selectionPollMs);
+            m_env->clock.advanceMs(1000);
     }
 
 private Q_SLOTS:
@@ -165,16 +168,17 @@ private Q_SLOTS:
         m_server.control(QStringLiteral("reset"));
         m_units = {};
         runTask(ConfigUtil::initialize());
-        m_home = ServiceRegistry::instance().findOrPut<HomeLogic>();
-        m_exam = ServiceRegistry::instance().findOrPut<ExamLogic>();
+        m_state = std::make_unique<HomePageState>();
+        m_home = m_state->homeLogic();
+        m_exam = m_state->examLogic();
         Navigator::instance().replaceAll(Route::page(RouteKind::homePage));
     }
     void cleanup()
     {
         m_student.reset();
-        service.disconnect();
-        service.dispose();
-        QTRY_VERIFY(!m_home->heartbeatRunning());
+        // The home screen's state lets go of the heartbeat and closes the channel.
+        m_state.reset();
+        QVERIFY(!service.isConnected());
         m_env.reset();
     }
 
@@ -204,12 +208,9 @@ private Q_SLOTS:
         QCOMPARE(m_exam->selectingText(), QStringLiteral("考生正在选取题目..."));
         advanceSeconds(2);
         QVERIFY(dialogShown());
-        // The student chooses 3 seconds after the offer; the third poll takes it.
-        QTRY_COMPARE_WITH_TIMEOUT(m_home->selectedUnitId(), qint64(unitId), 10000);
-        QVERIFY(dialogShown());
-        advanceSeconds(1);
+        // The student chooses 3 seconds after the offer; the choice is taken as it comes.
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->unitId(), qint64(unitId), 10000);
         QVERIFY(!dialogShown());
-        QCOMPARE(m_home->unitId(), qint64(unitId));
         QCOMPARE(m_home->selectedUnitId(), qint64(0));
         QTRY_VERIFY_WITH_TIMEOUT(run.done(), 10000);
         QVERIFY(!m_exam->isSelecting());
@@ -274,8 +275,6 @@ private Q_SLOTS:
         pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
         detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The run"));
         QVERIFY(offered(1));
-        QTRY_VERIFY(m_home->selectedUnitId() > 0);
-        advanceSeconds(1);
         // The questions are shown and sent either way.
         QTRY_COMPARE(m_exam->questions().size(), 6);
         QVERIFY(m_student->waitForFrames(m_framesBefore + 2));
@@ -315,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(offered(1));
         if (options.contains(QStringLiteral("0")))
             QTRY_VERIFY(console.contains(QStringLiteral("receive select: 0")));
-        advanceSeconds(ExamLogic::selectionPolls - 1);
+        advanceSeconds(int(ExamLogic::choiceTimeoutMs / 1000) - 1);
         QVERIFY(dialogShown());
         QVERIFY(m_exam->isSelecting());
         advanceSeconds(1);
@@ -335,16 +334,15 @@ private Q_SLOTS:
         const qint64 firstUnit = m_units.first().toObject().value(QStringLiteral("id")).toInteger();
         detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The first run"));
         QVERIFY(offered(1));
-        advanceSeconds(ExamLogic::selectionPolls);
+        advanceSeconds(int(ExamLogic::choiceTimeoutMs / 1000));
         QVERIFY(!dialogShown());
         QCOMPARE(m_home->unitId(), qint64(0));
         QTRY_COMPARE(m_home->selectedUnitId(), firstUnit);
 
+        // The choice that came meanwhile is taken at once: no second is waited for it.
         detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The second run"));
         QVERIFY(offered(2));
-        QVERIFY(dialogShown());
-        advanceSeconds(1);
-        QVERIFY(!dialogShown());
+        QTRY_VERIFY(!dialogShown());
         QCOMPARE(m_home->unitId(), firstUnit);
         QTRY_COMPARE(m_exam->questions().size(), 6);
     }
@@ -372,8 +370,6 @@ private Q_SLOTS:
             const qsizetype readsBefore = readKeys.count(cachedK2);
             Started<bool> practiceRun(practice(m_exam, m_studentId, m_examId));
             QVERIFY(offered(2 * run - 1));
-            QTRY_VERIFY(m_home->selectedUnitId() > 0);
-            advanceSeconds(1);
             QTRY_VERIFY(practiceRun.done());
             QCOMPARE(m_exam->questions().size(), 6);
             QCOMPARE(m_exam->questions().first().title.isEmpty(), false);
@@ -404,8 +400,6 @@ private Q_SLOTS:
         Started<bool> run(practice(m_exam, m_studentId, m_examId));
         if (!signsOut) {
             QVERIFY(offered(1));
-            QTRY_VERIFY(m_home->selectedUnitId() > 0);
-            advanceSeconds(1);
         }
         QTRY_VERIFY_WITH_TIMEOUT(run.done(), 10000);
         QVERIFY(run.failure().isNull());
@@ -421,7 +415,7 @@ private Q_SLOTS:
             QTRY_VERIFY(
                 !m_env->platform.secureStore->entries.contains(QStringLiteral("teacher_data")));
             QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
-            m_env->clock.advanceMs(ExamLogic::signOutPauseMs);
+            m_env->clock.advanceMs(ServerReactions::signOutPauseMs);
             QCOMPARE(Navigator::instance().kinds(),
                      QStringList({ RouteKind::homePage, RouteKind::loginPage }));
             QCOMPARE(newFrames(), QByteArrayList());
@@ -436,19 +430,15 @@ private Q_SLOTS:
                          { { QStringLiteral("question_shape"), QStringLiteral("first_three") } });
         pair({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
         const QString code = m_home->examCode();
-        QuestionListController *list = m_exam->listController();
-        QVERIFY(list);
-        QCOMPARE(list->scrollController(), m_exam->scrollController());
+        QSignalSpy scrolls(m_exam, &ExamLogic::scrollRequested);
         // Before any question is loaded, as the roster does it.
         m_exam->animateToItem(0);
         QCOMPARE(m_exam->highlightedIndexes(), QList<int> { 0 });
-        QCOMPARE(list->requestCount(), 0);
+        QCOMPARE(scrolls.size(), 0);
         QCOMPARE(m_exam->currentIndex(), 0);
 
         detach(m_exam->startPractice(m_studentId, m_examId), QStringLiteral("The run"));
         QVERIFY(m_student->waitForFrames(m_framesBefore + 2));
-        QTRY_VERIFY(m_home->selectedUnitId() > 0);
-        advanceSeconds(1);
         QTRY_COMPARE(m_exam->questions().size(), 3);
         QVERIFY(m_student->waitForFrames(m_framesBefore + 3));
 
@@ -470,12 +460,9 @@ private Q_SLOTS:
             if (step.moves) {
                 ++requests;
                 current = step.index;
-                QCOMPARE(list->targetIndex(), step.index);
-                QCOMPARE(list->alignment(), 0.5);
-                QCOMPARE(list->durationMs(), 300);
-                QCOMPARE(list->easingType(), int(QEasingCurve::InOutCubic));
+                QCOMPARE(scrolls.last(), (QVariantList { step.index, 0.5, 300 }));
             }
-            QCOMPARE(list->requestCount(), requests);
+            QCOMPARE(scrolls.size(), requests);
             QCOMPARE(m_exam->currentIndex(), current);
             expected.append(animateFrame(code, step.index));
         }
@@ -492,8 +479,9 @@ private Q_SLOTS:
         QVERIFY(offered(1));
         QVERIFY(dialogShown());
         const QPointer<ExamLogic> exam(m_exam);
-        QVERIFY(ServiceRegistry::instance().remove<ExamLogic>());
-        QTRY_VERIFY(!exam);
+        delete m_exam;
+        m_exam = nullptr;
+        QVERIFY(!exam);
         advanceSeconds(1);
         QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
     }
@@ -509,31 +497,34 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &entry : m_home->examInfo())
             keys.append(entry.first);
-        QCOMPARE(keys, HomeLogic::examInfoKeys());
+        QCOMPARE(keys, ExamRecord::summaryKeys());
         QCOMPARE(m_home->examInfoValue(QStringLiteral("id")).toInteger(), 3001);
         QCOMPARE(m_home->examInfoValue(QStringLiteral("class_id")).toInteger(), 101);
         QCOMPARE(m_home->examInfoValue(QStringLiteral("student_count")).toInteger(), 8);
         QVERIFY(m_home->examInfoValue(QStringLiteral("name")).isString());
-        QCOMPARE(m_home->students().size(), 8);
 
         StudentDataSource *source = m_home->dataSource();
         QVERIFY(source);
         QAbstractItemModelTester tester(source,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(source->examId(), 3001);
-        QCOMPARE(source->examLogic(), m_exam);
-        QCOMPARE(source->homeLogic(), m_home);
         QCOMPARE(source->rowCount(), 8);
         QCOMPARE(source->columnCount(), 6);
-        const QJsonObject first = m_home->students().at(0).toObject();
-        const QList<RosterCell> &row = source->rows().at(0);
+        const QJsonObject first = runTask(ExamApi::pullExam())
+                                      .toObject()
+                                      .value(QStringLiteral("students"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
         const QStringList recordKeys {
             u"student_name"_s,        u"job_code"_s,  u"job_name"_s, u"practiced_count"_s,
             u"not_practiced_count"_s, u"student_id"_s
         };
         for (int column = 0; column < 6; ++column) {
-            QCOMPARE(row.at(column).column, StudentDataSource::columnNames().at(column));
-            QCOMPARE(row.at(column).value, first.value(recordKeys.at(column)));
+            QCOMPARE(source->data(source->index(0, column), StudentDataSource::ColumnNameRole)
+                         .toString(),
+                     StudentDataSource::columnNames().at(column));
+            QCOMPARE(source->cell(0, column), first.value(recordKeys.at(column)));
         }
         QCOMPARE(source->data(source->index(0, 0)).toString(), QStringLiteral("张伟"));
         QCOMPARE(source->data(source->index(0, 4)).toString(), QStringLiteral("4"));
@@ -551,13 +542,45 @@ private Q_SLOTS:
         ConsoleCapture console;
         runTask(m_home->pullExam());
         QCOMPARE(shownHint(), QStringLiteral("系统发生错误，没有抽取到试题"));
-        // Printed once, by the endpoint.
+        // Printed by the endpoint, then by the controller, the same failure.
         const QStringList printed = console.lines().filter(QStringLiteral("Error in pullExam: "));
-        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.size(), 2);
         QVERIFY2(printed.first().startsWith(QStringLiteral("Error in pullExam: ")),
                  qPrintable(printed.first()));
+        QCOMPARE(printed.at(1), printed.at(0));
         QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::homePage });
         QVERIFY(!m_home->dataSource());
+    }
+
+    // Two presses before the answer pull once and show one roster; a roster still open keeps its
+    // rows when a later pull replaces the data source, until it closes.
+    void onePullAtATimeAndARosterKeepsItsRows()
+    {
+        signIn();
+        m_server.control(QStringLiteral("faults"), { { QStringLiteral("delay_ms"), 300 } });
+        const int pullsBefore
+            = m_server.requests(QStringLiteral("GET"), QStringLiteral("/teacher/exam/pull"));
+        detach(m_home->pullExam(), QStringLiteral("The first pull"));
+        detach(m_home->pullExam(), QStringLiteral("The second pull"));
+        QVERIFY(m_home->isPulling());
+        QTRY_VERIFY(!m_home->isPulling());
+        QCOMPARE(Navigator::instance().kinds(),
+                 (QStringList { RouteKind::homePage, RouteKind::studentsDialog }));
+        QCOMPARE(m_server.requests(QStringLiteral("GET"), QStringLiteral("/teacher/exam/pull")),
+                 pullsBefore + 1);
+        QCOMPARE(loggedMessages(*m_home->logs()).count(QStringLiteral("抽取试题")), 1);
+
+        const QPointer<StudentDataSource> shown = m_home->dataSource();
+        runTask(m_home->pullExam());
+        QVERIFY(m_home->dataSource() != shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shown);
+        QCOMPARE(shown->rowCount(), 8);
+        Navigator::instance().close(); // the later roster
+        Navigator::instance().close(); // the first one
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shown);
+        QVERIFY(m_home->dataSource());
     }
 
     void anExamWithoutStudentsOrNoExam_data()
@@ -583,7 +606,6 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(Navigator::instance().currentKind(), RouteKind::studentsDialog);
-        QVERIFY(m_home->students().isEmpty());
         QCOMPARE(m_home->dataSource()->rowCount(), 0);
         QCOMPARE(m_home->dataSource()->columnCount(), 6);
     }
@@ -621,7 +643,9 @@ private Q_SLOTS:
         QFETCH(QJsonArray, students);
         QFETCH(QStringList, firstRow);
         QFETCH(bool, canStart);
-        StudentDataSource source(students, 3001);
+        const std::optional<ExamRecord> exam = ExamRecord::fromJson(QJsonObject {
+            { u"id"_s, 3001 }, { u"name"_s, u"模拟考试"_s }, { u"students"_s, students } });
+        StudentDataSource source(exam->students, exam->id, m_home, m_exam);
         QAbstractItemModelTester tester(&source,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(source.rowCount(), int(students.size()));
@@ -648,7 +672,7 @@ private Q_SLOTS:
         } else {
             signIn();
             runTask(m_home->loadUserData());
-            runTask(m_home->connectTeacher());
+            m_home->connectTeacher();
             QTRY_COMPARE(m_home->connectionStatus(), QStringLiteral("教师端已连接"));
         }
         runTask(m_home->pullExam());
@@ -672,7 +696,7 @@ private Q_SLOTS:
         QCOMPARE(newFrames().first(), animateFrame(m_home->examCode(), 0));
         QVERIFY(offered(2));
         QVERIFY(dialogShown());
-        advanceSeconds(ExamLogic::selectionPolls);
+        advanceSeconds(int(ExamLogic::choiceTimeoutMs / 1000));
         QTRY_VERIFY(!dialogShown());
     }
 };

@@ -15,6 +15,7 @@
 #include "ex/ex_hint.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
 #include "launch/launch_page_state.h"
 #include "login/login_logic.h"
 #include "practice_server_process.h"
@@ -132,6 +133,7 @@ class TestFaultMatrix : public QObject
     Q_OBJECT
     PracticeServerProcess m_server;
     std::optional<TestEnvironment> m_env;
+    std::unique_ptr<HomePageState> m_state;
     WebSocketService &service = WebSocketService::instance();
 
     // Everything a case must leave as it found it.
@@ -185,10 +187,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        service.disconnect();
-        service.dispose();
-        if (const HomeLogic *home = ServiceRegistry::instance().find<HomeLogic>())
-            QTRY_VERIFY(!home->heartbeatRunning());
+        m_state.reset();
+        service.closeChannel();
         m_env.reset();
     }
 
@@ -349,11 +349,12 @@ private Q_SLOTS:
         const int examId = exam.value(QStringLiteral("id")).toInt();
         const int studentId = firstStudentId(exam);
         runTask(ConfigUtil::initialize());
-        auto *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
-        auto *practice = ServiceRegistry::instance().findOrPut<ExamLogic>();
+        m_state = std::make_unique<HomePageState>();
+        HomeLogic *home = m_state->homeLogic();
+        ExamLogic *practice = m_state->examLogic();
         Navigator::instance().replaceAll(Route::page(RouteKind::homePage));
         runTask(home->loadUserData());
-        runTask(home->connectTeacher());
+        home->connectTeacher();
         auto student = std::make_unique<StudentSimProcess>();
         QVERIFY2(student->start(m_server.baseUrl(), home->examCode(), home->classId(),
                                 { QStringLiteral("--select-delay-ms"), QStringLiteral("0") }),
@@ -361,9 +362,7 @@ private Q_SLOTS:
         QTRY_COMPARE(home->connectionStatus(), QStringLiteral("匹配成功"));
 
         Started<bool> run(practiceRun(practice, studentId, examId));
-        // The student chooses at once (real time); the choice is polled once a second (the clock).
-        QTRY_VERIFY_WITH_TIMEOUT(home->selectedUnitId() != 0, 10000);
-        m_env->clock.advanceMs(ExamLogic::selectionPollMs);
+        // The student chooses at once; the choice is taken as it comes.
         QTRY_VERIFY_WITH_TIMEOUT(run.done(), 10000);
         QCOMPARE(run.failure(), QString());
         const QList<Question> questions = practice->questions();
@@ -400,7 +399,7 @@ private Q_SLOTS:
         student = std::make_unique<StudentSimProcess>();
         QVERIFY2(student->start(m_server.baseUrl(), home->examCode(), home->classId()),
                  qPrintable(student->errorString()));
-        runTask(home->connectTeacher());
+        home->connectTeacher();
         QTRY_COMPARE(home->connectionStatus(), QStringLiteral("匹配成功"));
         QCOMPARE(teacherJoins(), joinsBefore + 1);
         QCOMPARE(practice->questions(), questions);
@@ -416,10 +415,11 @@ private Q_SLOTS:
         const Stored before = stored();
         ConfigUtil::setValues({}, QStringLiteral("ws://127.0.0.1"),
                               QString::number(silent.serverPort()));
-        auto *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_state = std::make_unique<HomePageState>();
+        HomeLogic *home = m_state->homeLogic();
         runTask(home->loadUserData());
         ConsoleCapture console;
-        runTask(home->connectTeacher());
+        home->connectTeacher();
         QTRY_VERIFY(silent.hasPendingConnections());
         m_env->clock.advanceMs(WebSocketService::handshakeTimeoutMs - 1);
         QVERIFY(service.isConnected());
@@ -471,9 +471,10 @@ private Q_SLOTS:
 
         storeEverything();
         runTask(ConfigUtil::initialize());
-        auto *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_state = std::make_unique<HomePageState>();
+        HomeLogic *home = m_state->homeLogic();
         runTask(home->loadUserData());
-        runTask(home->connectTeacher());
+        home->connectTeacher();
         QTRY_COMPARE(home->connectionStatus(), QStringLiteral("教师端已连接"));
         const Stored before = stored();
 
@@ -488,7 +489,7 @@ private Q_SLOTS:
         // Still connected and answered: the heartbeat's status comes back.
         m_env->clock.advanceMs(HomeLogic::heartbeatMs);
         QTRY_VERIFY(
-            console.contains(QStringLiteral(R"(receive message: {"status":1,"type":"status"})")));
+            console.contains(QStringLiteral(R"(receive message: {"type":"status","status":1})")));
         QCOMPARE(home->connectionStatus(), QStringLiteral("教师端已连接"));
         QVERIFY(stored() == before);
     }
@@ -543,7 +544,8 @@ private:
         QCOMPARE(failureOf(LoginData::easySave([](LoginData &r) { r.token.clear(); })), *failure);
 
         // The home screen's reader keeps what it had.
-        auto *home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_state = std::make_unique<HomePageState>();
+        HomeLogic *home = m_state->homeLogic();
         runTask(home->loadUserData());
         QVERIFY(console.contains(QStringLiteral("Failed to load user data: ") + *failure));
         QCOMPARE(home->examCode(), QString());

@@ -9,6 +9,8 @@
 #include "core/service_registry.h"
 #include "ex/ex_hint.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
+#include "login/server_reactions.h"
 #include "practice_server_process.h"
 #include "services/config_util.h"
 #include "student_sim_process.h"
@@ -29,6 +31,7 @@ class TestHomeChannel : public QObject
     PracticeServerProcess m_server;
     std::optional<TestEnvironment> m_env;
     WebSocketService &service = WebSocketService::instance();
+    std::unique_ptr<HomePageState> m_state;
     HomeLogic *m_home = nullptr;
 
     static QString shownHint() { return ToastOverlayModel::instance().visibleText(); }
@@ -45,7 +48,7 @@ class TestHomeChannel : public QObject
     void connectTeacher()
     {
         runTask(m_home->loadUserData());
-        runTask(m_home->connectTeacher());
+        m_home->connectTeacher();
     }
 
 private Q_SLOTS:
@@ -61,13 +64,14 @@ private Q_SLOTS:
         m_server.control(QStringLiteral("reset"));
         m_env->platform.secureStore->entries.insert(QStringLiteral("teacher_data"), record);
         runTask(ConfigUtil::initialize());
-        m_home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_state = std::make_unique<HomePageState>();
+        m_home = m_state->homeLogic();
     }
     void cleanup()
     {
-        service.disconnect();
-        service.dispose();
-        QTRY_VERIFY(!m_home->heartbeatRunning());
+        // The home screen's state lets go of the heartbeat and closes the channel.
+        m_state.reset();
+        QVERIFY(!service.isConnected());
         m_env.reset();
     }
 
@@ -127,7 +131,7 @@ private Q_SLOTS:
         m_env->clock.advanceMs(HomeLogic::heartbeatMs);
         QVERIFY(console.contains(QStringLiteral("Heartbeat sent to server")));
         QTRY_VERIFY(
-            console.contains(QStringLiteral(R"(receive message: {"status":3,"type":"status"})")));
+            console.contains(QStringLiteral(R"(receive message: {"type":"status","status":3})")));
     }
 
     void aDroppedChannelShowsAtTheNextBeatAndConnectsAgain()
@@ -146,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(m_home->connectionStatus(), QStringLiteral("连接失败"));
 
         m_server.control(QStringLiteral("reset"));
-        runTask(m_home->connectTeacher());
+        m_home->connectTeacher();
         QTRY_COMPARE(m_home->connectionStatus(), QStringLiteral("匹配成功"));
     }
 
@@ -160,7 +164,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownHint(), QStringLiteral("登录已失效，需重新登录"));
         QVERIFY(console.contains(QStringLiteral("receive error: 登录码已过期，请重新登录")));
         QTRY_VERIFY(!m_env->platform.secureStore->entries.contains(QStringLiteral("teacher_data")));
-        m_env->clock.advanceMs(HomeLogic::signOutPauseMs);
+        m_env->clock.advanceMs(ServerReactions::signOutPauseMs);
         QCOMPARE(Navigator::instance().kinds(), QStringList { RouteKind::loginPage });
     }
 };

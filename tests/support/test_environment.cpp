@@ -1,5 +1,6 @@
 #include "test_environment.h"
 
+#include "channel/web_socket_service.h"
 #include "component/dialogs/update_dialog_state.h"
 #include "core/navigator.h"
 #include "core/platform.h"
@@ -7,6 +8,7 @@
 #include "data/cache_manager.h"
 #include "data/http_util.h"
 #include "ex/ex_hint.h"
+#include "login/server_reactions.h"
 #include "services/config_util.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,7 @@ TestEnvironment::TestEnvironment(const QDateTime &start)
     : clock(start), platform(MemoryPlatform::install()), m_savedSettings(Settings::current())
 {
     Clock::install(&clock);
+    ServerReactions::install();
     resetShared();
 }
 
@@ -84,6 +87,7 @@ void TestEnvironment::endWaitingFlows()
 void TestEnvironment::resetShared()
 {
     ServiceRegistry::instance().clear();
+    WebSocketService::instance().closeChannel();
     Navigator &navigator = Navigator::instance();
     while (navigator.depth() > 0)
         navigator.close();

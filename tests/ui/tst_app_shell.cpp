@@ -12,6 +12,7 @@
 #include "ex/ex_hint.h"
 #include "ex/svg_image_provider.h"
 #include "home/exam_logic.h"
+#include "home/home_page_state.h"
 #include "home/student_data_source.h"
 #include "main.h"
 #include "services/desktop_services.h"
@@ -252,7 +253,8 @@ private Q_SLOTS:
     {
         start();
         const QImage before = window()->grabWindow();
-        ExamLogic *exam = ServiceRegistry::instance().findOrPut<ExamLogic>();
+        HomePageState home;
+        ExamLogic *exam = home.examLogic();
         exam->beginSelection();
         QQuickItem *text = nullptr;
         QTRY_VERIFY((text = item("selectingText")) && text->isVisible());
@@ -290,7 +292,11 @@ private Q_SLOTS:
                           { QStringLiteral("practiced_count"), 1 },
                           { QStringLiteral("not_practiced_count"), 3 } },
         };
-        StudentDataSource source(students, 3001);
+        const std::optional<ExamRecord> exam = ExamRecord::fromJson(
+            QJsonObject { { QStringLiteral("id"), 3001 },
+                          { QStringLiteral("name"), QStringLiteral("模拟考试") },
+                          { QStringLiteral("students"), students } });
+        StudentDataSource source(exam->students, exam->id, nullptr, nullptr);
         detach(Navigator::instance().showDialog(Route::modal(
                    RouteKind::studentsDialog,
                    { { QStringLiteral("title"), QStringLiteral("模拟考试") },

@@ -71,8 +71,8 @@ class TestHomeScreen : public QObject
         QQuickItem *page = item("homePage");
         return page ? page->property("pageState").value<HomePageState *>() : nullptr;
     }
-    HomeLogic *home() const { return ServiceRegistry::instance().find<HomeLogic>(); }
-    ExamLogic *exam() const { return ServiceRegistry::instance().find<ExamLogic>(); }
+    HomeLogic *home() const { return pageState() ? pageState()->homeLogic() : nullptr; }
+    ExamLogic *exam() const { return pageState() ? pageState()->examLogic() : nullptr; }
     Countdown *countdown() const { return pageState()->countdownLogic(); }
     QString textOf(const char *name) const { return item(name)->property("text").toString(); }
 
@@ -125,8 +125,6 @@ class TestHomeScreen : public QObject
         QTRY_VERIFY(item("startButton0")->isEnabled());
         screenshot(QStringLiteral("home-roster"));
         click(item("startButton0"));
-        QTRY_VERIFY(home()->selectedUnitId() > 0);
-        advanceSeconds(1);
         QTRY_VERIFY(!exam()->questions().isEmpty());
         QTRY_VERIFY(home()->unitId() > 0);
         // The questions are the last frame of the start; later frames are the test's own.
@@ -179,11 +177,9 @@ private Q_SLOTS:
 
         const QPointer<HomeLogic> homeLogic = home();
         const QPointer<ExamLogic> examLogic = exam();
-        const QPointer<QuestionListController> list = examLogic->listController();
         Navigator::instance().replaceAll(Route::page(RouteKind::loginPage));
         QTRY_VERIFY(!state);
         QVERIFY(!timer);
-        QVERIFY(!list);
         QVERIFY(!WebSocketService::instance().isConnected());
         QTRY_VERIFY(!homeLogic && !examLogic);
         // The student is told its teacher went away; no heartbeat follows.
@@ -209,8 +205,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, enabled);
         openHome();
-        home()->handleIncomingMessage({ { QStringLiteral("type"), QStringLiteral("status") },
-                                        { QStringLiteral("status"), status } });
+        WebSocketService::instance().receive(
+            QStringLiteral(R"({"type":"status","status":%1})").arg(status));
         QCOMPARE(item("connectButton")->isEnabled(), enabled);
     }
 
@@ -359,8 +355,7 @@ private Q_SLOTS:
             QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
             QTRY_VERIFY(item("startButton0"));
             // The new pull shows the finished unit in the student's counts only after "是".
-            const QJsonObject first = home()->students().at(0).toObject();
-            QCOMPARE(first.value(QStringLiteral("practiced_count")).toInt(), yes ? 1 : 0);
+            QCOMPARE(home()->dataSource()->students().at(0).practiced.toInt(), yes ? 1 : 0);
             if (!yes)
                 screenshot(QStringLiteral("home-practice-roster"));
         }

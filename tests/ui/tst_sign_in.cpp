@@ -13,6 +13,7 @@
 #include "data/app_data.h"
 #include "ex/ex_hint.h"
 #include "home/head/head_logic.h"
+#include "home/home_page_state.h"
 #include "launch/launch_page_state.h"
 #include "login/captcha_image.h"
 #include "login/login_logic.h"
@@ -153,6 +154,13 @@ class TestSignIn : public QObject
     }
     QStringList kinds() const { return Navigator::instance().kinds(); }
     LoginLogic *loginLogic() const { return ServiceRegistry::instance().find<LoginLogic>(); }
+    // The header controller of the home screen shown.
+    HeadLogic *headLogic() const
+    {
+        QQuickItem *page = item("homePage");
+        auto *state = page ? page->property("pageState").value<HomePageState *>() : nullptr;
+        return state ? state->headLogic() : nullptr;
+    }
 
     void click(QQuickItem *target)
     {
@@ -470,7 +478,7 @@ private Q_SLOTS:
         storeValidRecord();
         start();
         QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
-        auto *head = ServiceRegistry::instance().find<HeadLogic>();
+        auto *head = headLogic();
         QVERIFY(head);
         QTRY_VERIFY(head->userLoaded());
 
@@ -510,7 +518,7 @@ private Q_SLOTS:
         runTask(LoginData::easySave([](LoginData &record) { record.user.clear(); }));
         start();
         QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
-        QTRY_VERIFY(ServiceRegistry::instance().find<HeadLogic>()->userLoaded());
+        QTRY_VERIFY(headLogic() && headLogic()->userLoaded());
 
         click(item("avatar"));
         QTRY_VERIFY(item("greeting") && item("greeting")->isVisible());
@@ -537,7 +545,7 @@ private Q_SLOTS:
                 });
         start();
         QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
-        auto *head = ServiceRegistry::instance().find<HeadLogic>();
+        auto *head = headLogic();
         QVERIFY(head && !head->userLoaded());
 
         click(item("avatar"));
@@ -710,21 +718,20 @@ private Q_SLOTS:
     {
         ConsoleCapture console;
         Platform::registerSecureStore(std::make_unique<SlowFailingStore>());
-        QPointer<HeadLogic> head = ServiceRegistry::instance().findOrPut<HeadLogic>();
+        LoginLogic &login = *ServiceRegistry::instance().findOrPut<LoginLogic>();
+        QPointer<HeadLogic> head = new HeadLogic(login);
         auto reload = head->refreshUserData();
-        ServiceRegistry::instance().remove<HeadLogic>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!head);
+        delete head;
         m_env->clock.advanceMs(100);
         runTask(std::move(reload));
         QVERIFY(!console.mentions(QStringLiteral("Failed to load user data")));
 
         // A controller that is still there reports the failed load and has no data.
-        QPointer<HeadLogic> alive = ServiceRegistry::instance().findOrPut<HeadLogic>();
+        HeadLogic alive(login);
         m_env->clock.advanceMs(100);
         QTRY_VERIFY(
             console.contains(QStringLiteral("Failed to load user data: the keychain is locked")));
-        QVERIFY(!alive->userLoaded());
+        QVERIFY(!alive.userLoaded());
     }
 
     void updateDialogGoneBeforeItsExit()

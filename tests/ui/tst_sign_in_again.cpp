@@ -32,11 +32,7 @@ class TestSignInAgain : public QObject
     WholeApp m_app;
 
     LoginLogic *login() const { return ServiceRegistry::instance().find<LoginLogic>(); }
-    HomePageState *homeState() const
-    {
-        QQuickItem *page = m_app.item("homePage");
-        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
-    }
+    HomePageState *homeState() const { return m_app.homeState(); }
 
     // Lines of the server's log since the start with `what` in them.
     int serverLines(const QString &what)
@@ -111,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(earlierCountdown && earlierCountdown->isRunning());
         const QPointer<HomeLogic> earlierHome = m_app.home();
         const QPointer<ExamLogic> earlierExam = m_app.exam();
-        const QPointer<HeadLogic> earlierHead = ServiceRegistry::instance().find<HeadLogic>();
+        const QPointer<HeadLogic> earlierHead = earlierState->headLogic();
 
         // Signed out: both inputs empty, in the controller and on the screen, and a new captcha
         // asked for. The home screen beneath keeps its channel and heartbeat.
@@ -168,7 +164,6 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app.item("examCodeText")->property("text").toString(),
                      QStringLiteral("736204"));
         QCOMPARE(m_app.home()->classId(), QStringLiteral("102"));
-        QVERIFY(m_app.home()->students().isEmpty());
         QVERIFY(!m_app.home()->dataSource());
         QVERIFY(m_app.home()->examInfo().isEmpty());
         QVERIFY(m_app.exam()->questions().isEmpty());

@@ -8,15 +8,16 @@
 #include "../integration/server_access_support.h"
 #include "app_driver.h"
 #include "core/navigator.h"
-#include "core/service_registry.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
+#include "home/home_page_state.h"
 #include "practice_server_process.h"
 #include "services/desktop_services.h"
 #include "student_sim_process.h"
 #include "test_environment.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <memory>
 #include <optional>
 
@@ -54,8 +55,14 @@ public:
         return m_driver->passTimeUntil(done, stepMs);
     }
     static QStringList kinds() { return Navigator::instance().kinds(); }
-    static HomeLogic *home() { return ServiceRegistry::instance().find<HomeLogic>(); }
-    static ExamLogic *exam() { return ServiceRegistry::instance().find<ExamLogic>(); }
+    // The state of the home screen shown, and its controllers; none while there is none.
+    HomePageState *homeState() const
+    {
+        QQuickItem *page = item("homePage");
+        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
+    }
+    HomeLogic *home() const { return homeState() ? homeState()->homeLogic() : nullptr; }
+    ExamLogic *exam() const { return homeState() ? homeState()->examLogic() : nullptr; }
 
     PracticeServerProcess server;
     std::optional<TestEnvironment> env;

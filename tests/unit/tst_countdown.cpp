@@ -3,10 +3,10 @@
 // one "WebSocket is not connected" line; the frames themselves are checked in
 // tst_countdown_channel.
 
+#include "channel/web_socket_service.h"
 #include "core/console.h"
-#include "core/service_registry.h"
 #include "home/countdown_logic.h"
-#include "home/home_logic.h"
+#include "home/log_model.h"
 #include "test_environment.h"
 #include "test_util.h"
 
@@ -53,7 +53,7 @@ class TestCountdown : public QObject
 {
     Q_OBJECT
     std::optional<TestEnvironment> m_env;
-    HomeLogic *m_home = nullptr;
+    std::optional<LogModel> m_log;
 
     // Runs a script of actions separated by ", ": "start" (the start/pause toggle), "mark",
     // "reset", "stop ID" (waits for the report, which fails with no server), and "+S" (S seconds,
@@ -80,9 +80,13 @@ private Q_SLOTS:
     void init()
     {
         m_env.emplace();
-        m_home = ServiceRegistry::instance().findOrPut<HomeLogic>();
+        m_log.emplace();
     }
-    void cleanup() { m_env.reset(); }
+    void cleanup()
+    {
+        m_log.reset();
+        m_env.reset();
+    }
 
     void scriptedActions_data()
     {
@@ -150,7 +154,7 @@ private Q_SLOTS:
         QFETCH(QStringList, logs);
         QFETCH(int, sent);
 
-        Countdown countdown;
+        Countdown countdown(WebSocketService::instance(), *m_log);
         QAbstractItemModelTester tester(countdown.segments(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         ConsoleCapture console;
@@ -162,14 +166,14 @@ private Q_SLOTS:
         QCOMPARE(countdown.isFinished(), state == u"stopped");
         QTRY_COMPARE(countdown.segments()->texts(), segments);
         QCOMPARE(countdown.segments()->rowCount(), segments.size());
-        QCOMPARE(loggedMessages(*m_home->logs()), logs);
+        QCOMPARE(loggedMessages(*m_log), logs);
         QCOMPARE(console.lines().count(notConnected), sent);
         QCOMPARE(countdown.totalSeconds(), qint64(900));
     }
 
     void streamsReachThePresentListenersLaterAndInOrder()
     {
-        Countdown countdown;
+        Countdown countdown(WebSocketService::instance(), *m_log);
         QObject owner;
         Heard early;
         early.listenTo(countdown, &owner);
@@ -198,10 +202,11 @@ private Q_SLOTS:
         QCOMPARE(early.events, expected);
     }
 
-    void withoutAHomeControllerNothingIsLogged()
+    void withoutItsLogNothingIsLogged()
     {
-        ServiceRegistry::instance().remove<HomeLogic>();
-        Countdown countdown;
+        auto *log = new LogModel;
+        Countdown countdown(WebSocketService::instance(), *log);
+        delete log;
         countdown.startOrResume();
         countdown.markSegment();
         QVERIFY(countdown.isRunning());

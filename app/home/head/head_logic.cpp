@@ -6,11 +6,7 @@
 #include "core/task.h"
 #include "login/login_logic.h"
 
-HeadLogic::HeadLogic(QObject *parent)
-    : Controller(parent), m_loginLogic(ServiceRegistry::instance().findOrPut<LoginLogic>())
-{ }
-
-void HeadLogic::onInit()
+HeadLogic::HeadLogic(LoginLogic &login, QObject *parent) : QObject(parent), m_loginLogic(&login)
 {
     detach(_loadUserData(), QStringLiteral("Loading the user data"));
     connect(m_loginLogic, &LoginLogic::loggedInChanged, this,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/service_registry.h"
 #include "data/app_data.h"
 #include "login/login_logic.h"
 
@@ -10,19 +9,18 @@
 #include <optional>
 
 // The controller behind the teacher's avatar in the home screen's top bar: opens the header
-// panel that greets the teacher and offers sign-out. Reloads the stored record whenever the
-// sign-in state of the login controller changes.
-class HeadLogic : public Controller
+// panel that greets the teacher and offers sign-out.
+class HeadLogic : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("HeadLogic is a controller from the service registry")
+    QML_UNCREATABLE("The home screen creates its controllers")
     Q_PROPERTY(bool userLoaded READ userLoaded NOTIFY userDataChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY userDataChanged)
 
 public:
-    // Finds the registered LoginLogic, registering a new one when there is none.
-    explicit HeadLogic(QObject *parent = nullptr);
+    // Loads the stored record, and again whenever `login`'s sign-in state changes.
+    explicit HeadLogic(LoginLogic &login, QObject *parent = nullptr);
 
     LoginLogic *loginLogic() const { return m_loginLogic; }
     // The record as last loaded: none until the first load ends, and after a failed load.
@@ -40,9 +38,6 @@ public:
 
 Q_SIGNALS:
     void userDataChanged();
-
-protected:
-    void onInit() override;
 
 private:
     QCoro::Task<> _loadUserData();

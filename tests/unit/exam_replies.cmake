@@ -1,0 +1,1 @@
+corvasse_add_test(tst_exam_replies SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_exam_replies.cpp LABELS unit)
