@@ -8,7 +8,7 @@ set_tests_properties(check_coroutines check_layers PROPERTIES LABELS unit)
 # Each check on a small tree that breaks its rule (it must fail, naming every fault and nothing
 # else) and on one that keeps it in ways a careless reader would take for faults.
 set(checks_fixtures ${CMAKE_SOURCE_DIR}/tests/fixtures/checks)
-foreach(check layers)
+foreach(check coroutines layers)
     add_test(NAME check_${check}_finds_faults
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect-report ${checks_fixtures}/${check}-bad.expected
                      ${CMAKE_SOURCE_DIR}/scripts/check-${check} ${check}-bad
