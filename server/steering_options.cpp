@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -117,8 +118,22 @@ template<auto member> void writeField(PracticeSteering &steering, const QJsonVal
     assign(steering.*member, value);
 }
 
+template<typename T> consteval Kind kindOf(T PracticeSteering::*)
+{
+    if constexpr (std::is_same_v<T, int>)
+        return Kind::Count;
+    else if constexpr (std::is_same_v<T, bool>)
+        return Kind::Flag;
+    else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>)
+        return Kind::Text;
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return Kind::Paths;
+    else
+        return Kind::Shape; // jsonOf() and assign() take only the shapes' enums
+}
+
 template<auto member>
-constexpr SteeringOption::Field fieldOf { &readField<member>, &writeField<member> };
+constexpr SteeringOption::Field fieldOf { kindOf(member), &readField<member>, &writeField<member> };
 
 constexpr int anyInt = std::numeric_limits<int>::max();
 
@@ -239,6 +254,11 @@ constexpr SteeringOption table[] = {
       .field = fieldOf<&S::downloadUrl> },
 };
 
+// Each entry's kind fits its field; a count's command-line bound is within its bound; a shape
+// has its names.
+static_assert(std::ranges::all_of(table, [](const SteeringOption &entry) {
+    return entry.kind == entry.field.kind;
+}));
 static_assert(std::ranges::all_of(table, [](const SteeringOption &entry) {
     return entry.kind != Kind::Count
         || (entry.commandLineMaximum > 0 && entry.commandLineMaximum <= entry.maximum);

@@ -31,6 +31,7 @@ struct SteeringOption
     // accepts() takes.
     struct Field
     {
+        Kind kind; // the kind of option the field's type makes it
         QJsonValue (*read)(const PracticeSteering &steering);
         void (*write)(PracticeSteering &steering, const QJsonValue &value);
     };
