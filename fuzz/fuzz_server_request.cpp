@@ -1,7 +1,9 @@
 // The practice server's reading of a request: the body as a JSON object and the members the
-// sign-in, unit completion and test control routes require, and a query's id parameters.
+// sign-in, unit completion and test control routes require (the steering options of a faults
+// body), and a query's id parameters.
 #include "practice_state.h"
 #include "request_checks.h"
+#include "steering_options.h"
 
 #include <QUrlQuery>
 #include <cstdint>
@@ -32,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!body->contains(u"delay_ms"_s) && next->delayMs != steering.delayMs)
             std::abort();
         if (next->unitQuestions < 0 || next->unitQuestions > maxUnitQuestions)
+            std::abort();
+        // The steering as test control describes it is a body that sets it again.
+        const QJsonObject described = steeringJson(*next);
+        const Checked<PracticeSteering> again = changedSteering(steering, described);
+        if (!again || steeringJson(*again) != described)
             std::abort();
     }
     return 0;

@@ -9,35 +9,13 @@
 #include "practice_state.h"
 #include "request_checks.h"
 #include "routes.h"
+#include "steering_options.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QJsonObject steeringJson(const PracticeSteering &steering)
-{
-    return {
-        { u"delay_ms"_s, steering.delayMs },
-        { u"fail_paths"_s, toJsonArray(steering.failPaths) },
-        { u"malformed_paths"_s, toJsonArray(steering.malformedPaths) },
-        { u"malformed_body"_s, QString::fromUtf8(steering.malformedBody) },
-        { u"hang_paths"_s, toJsonArray(steering.hangPaths) },
-        { u"expire_tokens"_s, steering.expireTokens },
-        { u"exam_code_expired"_s, steering.examCodeExpired },
-        { u"drop_teacher_after_ms"_s, steering.dropTeacherAfterMs },
-        { u"captcha_shape"_s, shapeName(steering.captchaShape) },
-        { u"login_shape"_s, shapeName(steering.loginShape) },
-        { u"question_shape"_s, shapeName(steering.questionShape) },
-        { u"exam_shape"_s, shapeName(steering.examShape) },
-        { u"unit_questions"_s, steering.unitQuestions },
-        { u"captcha_answer"_s, steering.captchaAnswer },
-        { u"app_version"_s, steering.appVersion },
-        { u"app_url_mac"_s, steering.downloadUrl },
-    };
-}
 
 // Every member of the body names a setting; one unknown or mistyped member refuses them all.
 Envelope controlFaults(PracticeState &state, const QHttpServerRequest &request)
@@ -57,10 +35,11 @@ Envelope controlCaptcha(PracticeState &state, const QHttpServerRequest &request)
     const Checked<QJsonObject> body = jsonBody(request);
     if (!body)
         return body.refusal();
+    // null or empty: random answers again
     const QJsonValue answer = body->value(u"answer"_s);
-    if (!answer.isString() && !answer.isNull())
+    if (!steeringOption(u"captcha_answer")
+             ->set(state.steering, answer.isNull() ? QJsonValue(QString()) : answer))
         return Envelope::refused(u"设置项类型错误：answer"_s);
-    state.steering.captchaAnswer = answer.toString(); // null or empty: random answers again
     return Envelope::ok(steeringJson(state.steering));
 }
 
@@ -69,16 +48,14 @@ Envelope controlVersion(PracticeState &state, const QHttpServerRequest &request)
     const Checked<QJsonObject> body = jsonBody(request);
     if (!body)
         return body.refusal();
-    const QJsonValue version = body->value(u"app_version"_s);
-    const QJsonValue url = body->value(u"app_url_mac"_s);
-    if (!(version.isUndefined() || version.isString()))
-        return Envelope::refused(u"设置项类型错误：app_version"_s);
-    if (!(url.isUndefined() || url.isString()))
-        return Envelope::refused(u"设置项类型错误：app_url_mac"_s);
-    if (version.isString())
-        state.steering.appVersion = version.toString();
-    if (url.isString())
-        state.steering.downloadUrl = url.toString();
+    // Either may be left out; other members are not looked at.
+    PracticeSteering next = state.steering;
+    for (const QString &key : { u"app_version"_s, u"app_url_mac"_s }) {
+        const QJsonValue value = body->value(key);
+        if (!value.isUndefined() && !steeringOption(key)->set(next, value))
+            return Envelope::refused(u"设置项类型错误："_s + key);
+    }
+    state.steering = next;
     return Envelope::ok(steeringJson(state.steering));
 }
 
@@ -142,80 +119,6 @@ Envelope controlForgetPractised(PracticeState &state, const QHttpServerRequest &
 }
 
 } // namespace
-
-Checked<PracticeSteering> changedSteering(const PracticeSteering &steering, const QJsonObject &body)
-{
-    PracticeSteering next = steering;
-    for (auto it = body.constBegin(); it != body.constEnd(); ++it) {
-        const QString key = it.key();
-        const QJsonValue value = it.value();
-        auto paths = [&value](QStringList *target) {
-            if (!value.isArray())
-                return false;
-            QStringList list;
-            for (const QJsonValue &item : value.toArray()) {
-                if (!item.isString())
-                    return false;
-                list.append(item.toString());
-            }
-            *target = list;
-            return true;
-        };
-        // A shape by its name; anything else, a non-text included, is no shape.
-        auto shape = [&value](auto named, auto *target) {
-            const auto found = named(value.toString());
-            if (found)
-                *target = *found;
-            return found.has_value();
-        };
-        auto milliseconds = [&value](int *target) {
-            const auto number = integerOf(value);
-            if (!number || *number < 0)
-                return false;
-            *target = *number;
-            return true;
-        };
-        bool valid = false;
-        if (key == u"delay_ms"_s) {
-            valid = milliseconds(&next.delayMs);
-        } else if (key == u"fail_paths"_s) {
-            valid = paths(&next.failPaths);
-        } else if (key == u"malformed_paths"_s) {
-            valid = paths(&next.malformedPaths);
-        } else if (key == u"malformed_body"_s) {
-            valid = value.isString();
-            next.malformedBody = value.toString().toUtf8();
-        } else if (key == u"hang_paths"_s) {
-            valid = paths(&next.hangPaths);
-        } else if (key == u"drop_teacher_after_ms"_s) {
-            valid = milliseconds(&next.dropTeacherAfterMs);
-        } else if (key == u"expire_tokens"_s) {
-            valid = value.isBool();
-            next.expireTokens = value.toBool();
-        } else if (key == u"exam_code_expired"_s) {
-            valid = value.isBool();
-            next.examCodeExpired = value.toBool();
-        } else if (key == u"captcha_shape"_s) {
-            valid = shape(captchaShapeNamed, &next.captchaShape);
-        } else if (key == u"login_shape"_s) {
-            valid = shape(loginShapeNamed, &next.loginShape);
-        } else if (key == u"question_shape"_s) {
-            valid = shape(questionShapeNamed, &next.questionShape);
-        } else if (key == u"exam_shape"_s) {
-            valid = shape(examShapeNamed, &next.examShape);
-        } else if (key == u"unit_questions"_s) {
-            const auto number = integerOf(value);
-            valid = number && *number >= 0 && *number <= maxUnitQuestions;
-            if (valid)
-                next.unitQuestions = int(*number);
-        } else {
-            return Envelope::refused(u"未知的设置项："_s + key);
-        }
-        if (!valid)
-            return Envelope::refused(u"设置项类型错误："_s + key);
-    }
-    return next;
-}
 
 void addControlRoutes(Router &router)
 {

@@ -131,6 +131,16 @@ QStringList loginShapeNames()
     return namesIn(loginShapes);
 }
 
+QStringList questionShapeNames()
+{
+    return namesIn(questionShapes);
+}
+
+QStringList examShapeNames()
+{
+    return namesIn(examShapes);
+}
+
 PracticeState::PracticeState(PracticeServerOptions startOptions)
     : options(std::move(startOptions)),
       steering(options.steering),

@@ -63,13 +63,16 @@ std::optional<QuestionShape> questionShapeNamed(const QString &name);
 std::optional<ExamShape> examShapeNamed(const QString &name);
 QStringList captchaShapeNames();
 QStringList loginShapeNames();
+QStringList questionShapeNames();
+QStringList examShapeNames();
 
-// What a test may change while the server runs (also through POST /__control/… when test
-// control is on): faults to inject, odd sign-in answers, the captcha answer, the version on
-// offer and a dialogue channel that drops.
 // The most questions a unit may be made to answer (PracticeSteering::unitQuestions).
 constexpr int maxUnitQuestions = 5000;
 
+// What a test may change while the server runs (also through POST /__control/… when test
+// control is on): faults to inject, odd sign-in answers, the captcha answer, the version on
+// offer and a dialogue channel that drops. Each field is one steering option, named for the
+// command line and for test control in steering_options.cpp.
 struct PracticeSteering
 {
     int delayMs = 0; // every answer waits this long

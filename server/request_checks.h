@@ -12,7 +12,6 @@
 
 class QHttpServerRequest;
 struct PracticeState;
-struct PracticeSteering;
 struct SampleClass;
 
 // A value read from a request, or the refusal to answer with when the request does not hold one.
@@ -51,11 +50,6 @@ Checked<int> requiredInteger(const QJsonObject &body, const QString &field);
 
 // A query parameter such as student_id that must be present, not blank, and a decimal integer.
 Checked<int> queryId(const QUrlQuery &query, const QString &key);
-
-// The steering `steering` with the settings a POST /__control/faults body names; refused as a
-// whole for an unknown or mistyped member (control_routes.cpp).
-Checked<PracticeSteering> changedSteering(const PracticeSteering &steering,
-                                          const QJsonObject &body);
 
 // A JSON number without a fractional part that fits an int.
 std::optional<int> integerOf(const QJsonValue &value);

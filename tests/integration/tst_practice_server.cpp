@@ -1,8 +1,10 @@
 // The practice server in-process on a loopback port: a whole practice over HTTP (captcha, login,
 // exam, units, enciphered questions, completion), the expired-login code, refusals, and the odd
-// sign-in answers that test control asks for.
+// sign-in answers that test control asks for. And the practice-server executable: its steering
+// options, set alike on its command line and through test control.
 
 #include "practice_server.h"
+#include "practice_server_process.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -71,6 +73,23 @@ QJsonValue member(const QJsonObject &envelope, const QString &path)
     return value;
 }
 
+// The members in which two descriptions of the steering differ, "key: A != B" each.
+QString differences(const QJsonObject &a, const QJsonObject &b)
+{
+    const auto text = [](const QJsonValue &value) {
+        const QByteArray json = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(json.mid(1).chopped(1)); // without the array's brackets
+    };
+    QStringList keys = a.keys() + b.keys();
+    keys.removeDuplicates();
+    QStringList found;
+    for (const QString &key : keys) {
+        if (a.value(key) != b.value(key))
+            found.append(key + u": "_s + text(a.value(key)) + u" != "_s + text(b.value(key)));
+    }
+    return found.join(u"; "_s);
+}
+
 } // namespace
 
 class TestPracticeServer : public QObject
@@ -81,6 +100,7 @@ class TestPracticeServer : public QObject
     QByteArray m_k2 = randomBytes(32);
     std::unique_ptr<PracticeServer> m_server;
     QNetworkAccessManager m_network;
+    PracticeServerProcess m_steered; // started with no steering options, steered by test control
 
     Reply call(const QByteArray &method, const QString &path, const QUrlQuery &query = {},
                const QByteArray &body = {}, const QByteArray &token = "")
@@ -139,6 +159,8 @@ private Q_SLOTS:
         m_server = std::make_unique<PracticeServer>(options);
         QVERIFY2(m_server->isReady(), qPrintable(m_server->errorString()));
         QVERIFY(m_server->listen() != 0);
+        QVERIFY2(m_steered.start({ u"--test-control"_s, u"--quiet"_s }),
+                 qPrintable(m_steered.errorString()));
     }
 
     void wholePracticeOverHttp()
@@ -353,6 +375,159 @@ private Q_SLOTS:
 
         const Reply reset = post(u"/__control/reset"_s, {});
         QCOMPARE(reset.data().value(setting).toString(), u"normal"_s);
+    }
+
+    void anOptionSteersAlikeFromTheCommandLineAndTestControl_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QJsonObject>("faults");
+        QTest::addColumn<bool>("everyOption");
+        struct Case
+        {
+            const char *name;
+            QStringList arguments;
+            QJsonObject faults;
+        };
+        const Case cases[] = {
+            { "delay", { u"--delay-ms"_s, u"250"_s }, { { u"delay_ms"_s, 250 } } },
+            { "failed paths",
+              { u"--fail-path"_s, u"/base/captcha"_s, u"--fail-path"_s, u"/jwt/valid_user"_s },
+              { { u"fail_paths"_s, QJsonArray { u"/base/captcha"_s, u"/jwt/valid_user"_s } } } },
+            { "malformed paths",
+              { u"--malformed-path"_s, u"/teacher/exam/pull"_s },
+              { { u"malformed_paths"_s, QJsonArray { u"/teacher/exam/pull"_s } } } },
+            { "malformed body",
+              { u"--malformed-body"_s, u"<html>网关错误</html>"_s },
+              { { u"malformed_body"_s, u"<html>网关错误</html>"_s } } },
+            { "paths never answered",
+              { u"--hang-path"_s, u"/admin/config/version"_s },
+              { { u"hang_paths"_s, QJsonArray { u"/admin/config/version"_s } } } },
+            { "tokens expired", { u"--expire-tokens"_s }, { { u"expire_tokens"_s, true } } },
+            { "login code expired",
+              { u"--expired-exam-code"_s },
+              { { u"exam_code_expired"_s, true } } },
+            { "teachers dropped",
+              { u"--drop-teacher-after-ms"_s, u"300"_s },
+              { { u"drop_teacher_after_ms"_s, 300 } } },
+            { "captcha shape",
+              { u"--captcha-shape"_s, u"null_id"_s },
+              { { u"captcha_shape"_s, u"null_id"_s } } },
+            { "login shape",
+              { u"--login-shape"_s, u"email_not_integer"_s },
+              { { u"login_shape"_s, u"email_not_integer"_s } } },
+            { "question shape",
+              { u"--question-shape"_s, u"short_cipher"_s },
+              { { u"question_shape"_s, u"short_cipher"_s } } },
+            { "exam shape",
+              { u"--exam-shape"_s, u"no_students"_s },
+              { { u"exam_shape"_s, u"no_students"_s } } },
+            { "unit questions",
+              { u"--unit-questions"_s, u"500"_s },
+              { { u"unit_questions"_s, 500 } } },
+            { "captcha answer",
+              { u"--captcha-answer"_s, u"7K3P"_s },
+              { { u"captcha_answer"_s, u"7K3P"_s } } },
+            { "version", { u"--app-version"_s, u"9.1.0"_s }, { { u"app_version"_s, u"9.1.0"_s } } },
+            { "download address",
+              { u"--download-url"_s, u"https://example.org/corvasse.dmg"_s },
+              { { u"app_url_mac"_s, u"https://example.org/corvasse.dmg"_s } } },
+        };
+        QStringList everyArgument;
+        QJsonObject everyFault;
+        for (const Case &row : cases) {
+            QTest::newRow(row.name) << row.arguments << row.faults << false;
+            everyArgument += row.arguments;
+            for (auto it = row.faults.constBegin(); it != row.faults.constEnd(); ++it)
+                everyFault.insert(it.key(), it.value());
+        }
+        QTest::newRow("every option at once") << everyArgument << everyFault << true;
+    }
+
+    // The steering in force is described by every answer of test control: one server is
+    // started with the options, the other steered with the body.
+    void anOptionSteersAlikeFromTheCommandLineAndTestControl()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QJsonObject, faults);
+        QFETCH(bool, everyOption);
+        const QJsonObject defaults = m_steered.control(u"reset"_s).value(u"data"_s).toObject();
+        if (everyOption)
+            QCOMPARE(faults.keys(), defaults.keys()); // no option is left out of the cases
+        const QJsonObject steered = m_steered.control(u"faults"_s, faults);
+        QCOMPARE(steered.value(u"code"_s).toInt(-1), 0);
+        const QJsonObject byControl = steered.value(u"data"_s).toObject();
+        for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
+            if (faults.contains(it.key())) {
+                QVERIFY2(faults.value(it.key()) != it.value(), qPrintable(it.key()));
+                QCOMPARE(byControl.value(it.key()), faults.value(it.key()));
+            } else {
+                QCOMPARE(byControl.value(it.key()), it.value());
+            }
+        }
+
+        PracticeServerProcess started;
+        QVERIFY2(started.start(QStringList { u"--test-control"_s, u"--quiet"_s } + arguments),
+                 qPrintable(started.errorString()));
+        // An empty body changes nothing.
+        const QJsonObject byCommandLine = started.control(u"faults"_s).value(u"data"_s).toObject();
+        QCOMPARE(differences(byCommandLine, byControl), QString());
+        // And the command line's steering is what test control returns to.
+        const QJsonObject afterReset = started.control(u"reset"_s).value(u"data"_s).toObject();
+        QCOMPARE(differences(afterReset, byControl), QString());
+    }
+
+    void aValueAnOptionDoesNotTakeIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QJsonObject>("faults");
+        QTest::addColumn<QString>("startError");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("delay below zero")
+            << QStringList { u"--delay-ms"_s, u"-5"_s } << QJsonObject { { u"delay_ms"_s, -5 } }
+            << u"--delay-ms must be a whole number from 0 to 600000"_s
+            << u"设置项类型错误：delay_ms"_s;
+        QTest::newRow("drop after no number")
+            << QStringList { u"--drop-teacher-after-ms"_s, u"soon"_s }
+            << QJsonObject { { u"drop_teacher_after_ms"_s, u"soon"_s } }
+            << u"--drop-teacher-after-ms must be a whole number from 0 to 86400000"_s
+            << u"设置项类型错误：drop_teacher_after_ms"_s;
+        QTest::newRow("more unit questions than the most")
+            << QStringList { u"--unit-questions"_s, u"5001"_s }
+            << QJsonObject { { u"unit_questions"_s, 5001 } }
+            << u"--unit-questions must be a whole number from 0 to 5000"_s
+            << u"设置项类型错误：unit_questions"_s;
+        QTest::newRow("no such captcha shape")
+            << QStringList { u"--captcha-shape"_s, u"empty"_s }
+            << QJsonObject { { u"captcha_shape"_s, u"empty"_s } }
+            << u"--captcha-shape must be one of normal, empty_id, null_id, null_data, refused"_s
+            << u"设置项类型错误：captcha_shape"_s;
+        // One refused member refuses the others with it.
+        QTest::newRow("no such exam shape, with a delay")
+            << QStringList { u"--delay-ms"_s, u"300"_s, u"--exam-shape"_s, u"missing"_s }
+            << QJsonObject { { u"delay_ms"_s, 300 }, { u"exam_shape"_s, u"missing"_s } }
+            << u"--exam-shape must be one of normal, none, empty, no_students"_s
+            << u"设置项类型错误：exam_shape"_s;
+        QTest::newRow("no such option")
+            << QStringList { u"--delay"_s, u"5"_s } << QJsonObject { { u"delay"_s, 5 } }
+            << u"Unknown option 'delay'"_s << u"未知的设置项：delay"_s;
+    }
+
+    void aValueAnOptionDoesNotTakeIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QJsonObject, faults);
+        QFETCH(QString, startError);
+        QFETCH(QString, refusal);
+        PracticeServerProcess refused;
+        QVERIFY(!refused.start(arguments));
+        QVERIFY2(refused.errorString().contains(startError), qPrintable(refused.errorString()));
+
+        const QJsonObject before = m_steered.control(u"reset"_s).value(u"data"_s).toObject();
+        const QJsonObject answer = m_steered.control(u"faults"_s, faults);
+        QCOMPARE(answer.value(u"code"_s).toInt(-1), 7);
+        QCOMPARE(answer.value(u"msg"_s).toString(), refusal);
+        const QJsonObject after = m_steered.control(u"faults"_s).value(u"data"_s).toObject();
+        QCOMPARE(differences(after, before), QString());
     }
 };
 
