@@ -254,17 +254,15 @@ constexpr SteeringOption table[] = {
       .field = fieldOf<&S::downloadUrl> },
 };
 
-// Each entry's kind fits its field; a count's command-line bound is within its bound; a shape
-// has its names.
+// Each entry's kind fits its field, and a count's command-line bound is within its bound. (That a
+// shape has its names is checked as the options are registered: a sanitizer build does not take
+// the address of the names as a constant.)
 static_assert(std::ranges::all_of(table, [](const SteeringOption &entry) {
     return entry.kind == entry.field.kind;
 }));
 static_assert(std::ranges::all_of(table, [](const SteeringOption &entry) {
     return entry.kind != Kind::Count
         || (entry.commandLineMaximum > 0 && entry.commandLineMaximum <= entry.maximum);
-}));
-static_assert(std::ranges::all_of(table, [](const SteeringOption &entry) {
-    return (entry.kind == Kind::Shape) == (entry.shapeNames != nullptr);
 }));
 
 } // namespace
@@ -341,6 +339,9 @@ void addSteeringOptions(QCommandLineParser &parser)
 {
     const PracticeSteering defaults;
     for (const SteeringOption &entry : table) {
+        if ((entry.kind == Kind::Shape) != (entry.shapeNames != nullptr))
+            qFatal("steering option %s: a shape, and only a shape, has names",
+                   qPrintable(entry.key.toString()));
         // An option's value when it is not given: the steering's default, as text.
         QString fallback;
         if (entry.kind == Kind::Count)
