@@ -3,6 +3,7 @@
 // legible Chinese text, and hints and plain toasts drawn over the screens, where they belong and
 // with their entrance.
 
+#include "app_driver.h"
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/navigator.h"
@@ -63,23 +64,7 @@ class TestAppShell : public QObject
     // A server that takes connections and never answers: the launch screen's checks stay pending,
     // so the launch screen stays on screen.
     QTcpServer m_silentServer;
-
-    QQuickWindow *window() const
-    {
-        const auto roots = m_engine->rootObjects();
-        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    }
-
-    QQuickItem *item(const char *name) const
-    {
-        return findItem(window(), QString::fromLatin1(name));
-    }
-
-    void start(StartupOptions options = {})
-    {
-        runTask(appMain(*m_engine, std::move(options)));
-        QTRY_VERIFY(window()->isExposed());
-    }
+    std::optional<AppDriver> m_app;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_silentServer.listen(QHostAddress::LocalHost, 0)); }
@@ -92,9 +77,11 @@ private Q_SLOTS:
               {} });
         m_engine = std::make_unique<QQmlApplicationEngine>();
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
+        m_app.emplace(*m_engine, m_env->clock);
     }
     void cleanup()
     {
+        m_app.reset();
         m_engine.reset();
         m_env.reset();
     }
@@ -119,27 +106,23 @@ private Q_SLOTS:
     void emptyKeyringShowsTheLaunchScreenInItsFixedWindow()
     {
         ConsoleCapture console;
-        start();
+        m_app->launch();
         QCOMPARE(console.lines().first(), QStringLiteral("Stored login data: none"));
         QVERIFY(console.contains(QStringLiteral("Data is null or invalid")));
 
-        QQuickWindow *w = window();
+        QQuickWindow *w = m_app->window();
         QCOMPARE(w->title(), QStringLiteral("Dovrane"));
         QCOMPARE(w->size(), QSize(1728, 972));
         QCOMPARE(w->minimumSize(), QSize(1728, 972));
         QCOMPARE(w->maximumSize(), QSize(1728, 972));
         QCOMPARE(Navigator::instance().kinds(), QStringList { QStringLiteral("LaunchPage") });
-        QTRY_VERIFY(item("launchPage"));
+        QTRY_VERIFY(m_app->item("launchPage"));
 
-        const QImage shot = w->grabWindow();
-        QVERIFY(shot.save(artifactPath(QStringLiteral("launch%1.png")
-                                           .arg(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                                                    ? QStringLiteral("-scaled")
-                                                    : QString()))));
+        const QImage shot = m_app->screenshotPerScale(QStringLiteral("launch"));
         QCOMPARE(shot.pixelColor(5, 5).rgba(), 0xFFFFFFFFu); // Light background
 
         // The logo is on the first frame: its drawing's blue gradient, not the background.
-        QQuickItem *logo = item("logoMark");
+        QQuickItem *logo = m_app->item("logoMark");
         QVERIFY(logo);
         QCOMPARE(logo->property("status").toInt(), 1); // Image.Ready
         // Drawn ahead while the root compiled, at the size the screen asked for.
@@ -209,14 +192,14 @@ private Q_SLOTS:
             QStringLiteral("teacher_data"),
             QStringLiteral(
                 R"({"token":"t","themeName":"深色","expiryDate":"2999-01-01 00:00:00"})"));
-        start();
-        QTRY_VERIFY(item("launchPage"));
-        QCOMPARE(window()->grabWindow().pixelColor(5, 5).rgba(), 0xFF1B262Cu);
+        m_app->launch();
+        QTRY_VERIFY(m_app->item("launchPage"));
+        QCOMPARE(m_app->grab().pixelColor(5, 5).rgba(), 0xFF1B262Cu);
     }
 
     void chineseTextUsesAChineseFace()
     {
-        start();
+        m_app->launch();
         QTextLayout layout(QStringLiteral("正在启动...你好，老师"), QGuiApplication::font());
         layout.beginLayout();
         layout.createLine();
@@ -233,52 +216,52 @@ private Q_SLOTS:
 
     void hintsAreDrawnOverTheScreenAndCutAfterTwoLines()
     {
-        start();
+        m_app->launch();
         const QString longText = QStringLiteral("这是一条很长的提示信息，").repeated(12);
         ExHint::toHint(longText);
         QQuickItem *text = nullptr;
-        QTRY_VERIFY((text = item("hintText")));
+        QTRY_VERIFY((text = m_app->item("hintText")));
         QCOMPARE(text->property("lineCount").toInt(), 2);
         QVERIFY(text->property("truncated").toBool());
         m_env->clock.advanceMs(ToastOverlayModel::animationMs);
-        QTRY_COMPARE(item("hint")->parentItem()->parentItem()->opacity(), 1.0);
+        QTRY_COMPARE(m_app->item("hint")->parentItem()->parentItem()->opacity(), 1.0);
 
         // The hint stays when the screen underneath changes.
         Navigator::instance().replaceAll(Route::page(QStringLiteral("LaunchPage")));
-        QVERIFY(item("hintText"));
-        QVERIFY(window()->grabWindow().save(artifactPath(QStringLiteral("hint.png"))));
+        QVERIFY(m_app->item("hintText"));
+        m_app->screenshot(QStringLiteral("hint"));
     }
 
     void selectionDialogShowsItsTextOverTheVisibleScreen()
     {
-        start();
-        const QImage before = window()->grabWindow();
+        m_app->launch();
+        const QImage before = m_app->grab();
         HomePageState home;
         ExamLogic *exam = home.examLogic();
         exam->beginSelection();
         QQuickItem *text = nullptr;
-        QTRY_VERIFY((text = item("selectingText")) && text->isVisible());
+        QTRY_VERIFY((text = m_app->item("selectingText")) && text->isVisible());
         QCOMPARE(text->property("text").toString(), QStringLiteral("考生正在选取题目..."));
         QCOMPARE(text->property("color").value<QColor>(), QColor(Qt::white));
-        QVERIFY(item("selectionDialog"));
+        QVERIFY(m_app->item("selectionDialog"));
         // Centred, over a ground that leaves the screen beneath as it was.
         const QPointF centre = text->mapToScene(QPointF(text->width() / 2, 0));
-        QVERIFY(qAbs(centre.x() - window()->width() / 2.0) < 1);
-        QTRY_VERIFY(window()->grabWindow().pixel(2, 2) == before.pixel(2, 2));
-        QVERIFY(window()->grabWindow().save(artifactPath(QStringLiteral("selection-dialog.png"))));
+        QVERIFY(qAbs(centre.x() - m_app->window()->width() / 2.0) < 1);
+        QTRY_VERIFY(m_app->grab().pixel(2, 2) == before.pixel(2, 2));
+        m_app->screenshot(QStringLiteral("selection-dialog"));
 
         // Neither a click outside nor Escape closes it; the controller does.
         Navigator::instance().back();
         QCOMPARE(Navigator::instance().currentKind(), RouteKind::selectionDialog);
         exam->endSelection();
-        QTRY_VERIFY(!item("selectionDialog"));
+        QTRY_VERIFY(!m_app->item("selectionDialog"));
         QVERIFY(!exam->isSelecting());
         QCOMPARE(Navigator::instance().currentKind(), QStringLiteral("LaunchPage"));
     }
 
     void rosterDialogDrawsItsGrid()
     {
-        start();
+        m_app->launch();
         const QJsonArray students {
             QJsonObject { { QStringLiteral("student_id"), 1 },
                           { QStringLiteral("student_name"), QStringLiteral("张伟") },
@@ -302,56 +285,53 @@ private Q_SLOTS:
                    { { QStringLiteral("title"), QStringLiteral("模拟考试") },
                      { QStringLiteral("dataSource"), QVariant::fromValue(&source) } })),
                QStringLiteral("The roster"));
+        QQuickWindow *window = m_app->window();
         QQuickItem *box = nullptr;
         QQuickItem *startButton = nullptr;
-        QTRY_VERIFY((box = item("studentsBox")) && (startButton = item("startButton1")));
+        QTRY_VERIFY((box = m_app->item("studentsBox"))
+                    && (startButton = m_app->item("startButton1")));
         QCOMPARE(QSizeF(box->width(), box->height()), QSizeF(1000, 600));
-        QQuickItem *title = item("studentsTitle");
+        QQuickItem *title = m_app->item("studentsTitle");
         QCOMPARE(title->property("text").toString(), QStringLiteral("模拟考试"));
-        QVERIFY(
-            qAbs(title->mapToScene(QPointF(title->width() / 2, 0)).x() - window()->width() / 2.0)
-            < 1);
-        QVERIFY(!item("startButton0")->isEnabled());
+        QVERIFY(qAbs(title->mapToScene(QPointF(title->width() / 2, 0)).x() - window->width() / 2.0)
+                < 1);
+        QVERIFY(!m_app->item("startButton0")->isEnabled());
         QVERIFY(startButton->isEnabled());
 
-        QQuickItem *header = item("studentsHeader");
-        QQuickItem *table = item("studentsTable");
+        QQuickItem *header = m_app->item("studentsHeader");
+        QQuickItem *table = m_app->item("studentsTable");
         QTRY_VERIFY(table->property("rows").toInt() == 2);
         QCOMPARE(header->height() > 0, true);
-        const QImage shot = window()->grabWindow();
-        QVERIFY(shot.save(artifactPath(QStringLiteral("roster-dialog.png"))));
+        const QImage shot = m_app->screenshot(QStringLiteral("roster-dialog"));
         // The card's own ground, just inside its corner, is what the grid draws over.
         const QPointF boxCorner = box->mapToScene(QPointF(0, 0));
-        const QColor card = colourAt(shot, window(), boxCorner - QPointF(12, 12));
+        const QColor card = colourAt(shot, window, boxCorner - QPointF(12, 12));
         const QPointF headerCorner = header->mapToScene(QPointF(3, 3));
-        QVERIFY2(near(colourAt(shot, window(), headerCorner), blended(0xFFFB8C00, 0xE0, card)),
-                 qPrintable(colourAt(shot, window(), headerCorner).name()));
+        QVERIFY2(near(colourAt(shot, window, headerCorner), blended(0xFFFB8C00, 0xE0, card)),
+                 qPrintable(colourAt(shot, window, headerCorner).name()));
         const QPointF firstRow = table->mapToScene(QPointF(3, 3));
-        QVERIFY2(near(colourAt(shot, window(), firstRow), blended(0xFFFFFFFF, 0xB0, card)),
-                 qPrintable(colourAt(shot, window(), firstRow).name()));
+        QVERIFY2(near(colourAt(shot, window, firstRow), blended(0xFFFFFFFF, 0xB0, card)),
+                 qPrintable(colourAt(shot, window, firstRow).name()));
         const QPointF secondRow = table->mapToScene(QPointF(3, 63));
-        QVERIFY2(near(colourAt(shot, window(), secondRow), blended(0xFFFFECB3, 0x20, card)),
-                 qPrintable(colourAt(shot, window(), secondRow).name()));
+        QVERIFY2(near(colourAt(shot, window, secondRow), blended(0xFFFFECB3, 0x20, card)),
+                 qPrintable(colourAt(shot, window, secondRow).name()));
 
         // A click outside closes it.
-        Navigator::instance().barrierClicked(
-            Navigator::instance()
-                .data(Navigator::instance().index(Navigator::instance().depth() - 1),
-                      Navigator::RouteIdRole)
-                .toInt());
-        QTRY_VERIFY(!item("studentsBox"));
+        m_app->clickTopBarrier();
+        QTRY_VERIFY(!m_app->item("studentsBox"));
     }
 
     // The tests' offscreen screen lies to the right of the origin (see shell.cmake), so only a
     // window placed by its own screen's geometry passes.
     void windowComesUpCentredOnItsScreen()
     {
-        start();
-        const QRect area = window()->screen()->availableGeometry();
+        m_app->launch();
+        QQuickWindow *window = m_app->window();
+        const QRect area = window->screen()->availableGeometry();
         QVERIFY2(area.x() > 0, "the tests' screen is not configured");
-        const QPoint offset = window()->geometry().center() - area.center();
+        const QPoint offset = window->geometry().center() - area.center();
         QVERIFY2(offset.manhattanLength() <= 2,
-                 qPrintable(QDebug::toString(window()->geometry()) + QStringLiteral(" on ")
+                 qPrintable(QDebug::toString(window->geometry()) + QStringLiteral(" on ")
                             + QDebug::toString(area)));
     }
 
@@ -359,11 +339,12 @@ private Q_SLOTS:
     // eighths opaque at 99 % of its size and drawn lighter than when it has arrived.
     void hintsFadeAndGrowIn()
     {
-        start();
+        m_app->launch();
+        QQuickWindow *window = m_app->window();
         VirtualClock &clock = m_env->clock;
         ExHint::toHint(QStringLiteral("学生端已连接"));
         QQuickItem *hint = nullptr;
-        QTRY_VERIFY((hint = item("hint")));
+        QTRY_VERIFY((hint = m_app->item("hint")));
         QQuickItem *box = hint->parentItem();
         QQuickItem *toast = box->parentItem();
         QCOMPARE(toast->opacity(), 0.0);
@@ -372,18 +353,17 @@ private Q_SLOTS:
         clock.advanceMs(ToastOverlayModel::animationMs / 2);
         QTRY_COMPARE(toast->opacity(), 0.875);
         QCOMPARE(box->scale(), 0.99);
-        const QImage entering = window()->grabWindow();
-        QVERIFY(entering.save(artifactPath(QStringLiteral("hint-entering.png"))));
+        const QImage entering = m_app->screenshot(QStringLiteral("hint-entering"));
 
         clock.advanceMs(ToastOverlayModel::animationMs / 2);
         QTRY_COMPARE(toast->opacity(), 1.0);
         QCOMPARE(box->scale(), 1.0);
-        const QImage shown = window()->grabWindow();
+        const QImage shown = m_app->grab();
         const QPointF inBox = hint->mapToScene(QPointF(8, hint->height() / 2));
-        QVERIFY2(grayAt(entering, window(), inBox) > grayAt(shown, window(), inBox) + 10,
+        QVERIFY2(grayAt(entering, window, inBox) > grayAt(shown, window, inBox) + 10,
                  qPrintable(QStringLiteral("%1 then %2")
-                                .arg(grayAt(entering, window(), inBox))
-                                .arg(grayAt(shown, window(), inBox))));
+                                .arg(grayAt(entering, window, inBox))
+                                .arg(grayAt(shown, window, inBox))));
     }
 
     void hintsSitAtTheCentreAndPlainToastsLow_data()
@@ -399,16 +379,17 @@ private Q_SLOTS:
         QFETCH(bool, hint);
         QFETCH(QString, itemName);
         QFETCH(double, verticalAlignment);
-        start();
+        m_app->launch();
+        QQuickWindow *window = m_app->window();
         VirtualClock &clock = m_env->clock;
         const QString text = QStringLiteral("版本检查失败，请稍后重试");
         hint ? ExHint::toHint(text) : ExHint::toToast(text);
         clock.advanceMs(ToastOverlayModel::animationMs);
 
         QQuickItem *box = nullptr;
-        QTRY_VERIFY((box = findItem(window(), itemName)) && box->isVisible());
+        QTRY_VERIFY((box = m_app->item(itemName)) && box->isVisible());
         const QRectF rect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
-        const QSizeF area = window()->size();
+        const QSizeF area = window->size();
         QVERIFY2(qAbs(rect.center().x() - area.width() / 2) <= 1,
                  qPrintable(QString::number(rect.center().x())));
         const double alignment = 2 * rect.top() / (area.height() - rect.height()) - 1;
@@ -416,10 +397,9 @@ private Q_SLOTS:
                  qPrintable(QString::number(alignment)));
 
         // It is drawn there: dark inside its left padding, the launch screen's white beside it.
-        const QImage shot = window()->grabWindow();
-        QVERIFY(shot.save(artifactPath(itemName + QStringLiteral("-position.png"))));
-        QVERIFY(grayAt(shot, window(), QPointF(rect.left() + 5, rect.center().y())) < 140);
-        QCOMPARE(grayAt(shot, window(), QPointF(rect.left() - 20, rect.center().y())), 255);
+        const QImage shot = m_app->screenshot(itemName + QStringLiteral("-position"));
+        QVERIFY(grayAt(shot, window, QPointF(rect.left() + 5, rect.center().y())) < 140);
+        QCOMPARE(grayAt(shot, window, QPointF(rect.left() - 20, rect.center().y())), 255);
     }
 };
 

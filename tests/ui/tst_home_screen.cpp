@@ -5,6 +5,7 @@
 // timer column and the question list.
 
 #include "../integration/server_access_support.h"
+#include "app_driver.h"
 #include "channel/web_socket_service.h"
 #include "core/console.h"
 #include "core/navigator.h"
@@ -32,11 +33,6 @@ const QByteArray k2 = QByteArray(32, 'Z');
 const QString completePath = QStringLiteral("/teacher/unit/complete");
 const QString examPath = QStringLiteral("/teacher/exam/pull");
 
-QString suffix()
-{
-    return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString();
-}
-
 // The clock line as drawn: a transparent space inside each digit pair.
 QString clockLine(int seconds)
 {
@@ -56,38 +52,12 @@ class TestHomeScreen : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<StudentSimProcess> m_student;
     int m_framesBefore = 0;
+    std::optional<AppDriver> m_app;
 
-    QQuickWindow *window() const
-    {
-        const auto roots = m_engine->rootObjects();
-        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    }
-    QQuickItem *item(const char *name) const
-    {
-        return findItem(window(), QString::fromLatin1(name));
-    }
-    HomePageState *pageState() const
-    {
-        QQuickItem *page = item("homePage");
-        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
-    }
-    HomeLogic *home() const { return pageState() ? pageState()->homeLogic() : nullptr; }
-    ExamLogic *exam() const { return pageState() ? pageState()->examLogic() : nullptr; }
-    Countdown *countdown() const { return pageState()->countdownLogic(); }
-    QString textOf(const char *name) const { return item(name)->property("text").toString(); }
+    HomeLogic *home() const { return m_app->home(); }
+    ExamLogic *exam() const { return m_app->exam(); }
+    Countdown *countdown() const { return m_app->homeState()->countdownLogic(); }
 
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-    void screenshot(const QString &name)
-    {
-        QVERIFY(
-            window()->grabWindow().save(artifactPath(name + suffix() + QStringLiteral(".png"))));
-    }
     void advanceSeconds(int seconds)
     {
         for (int i = 0; i < seconds; ++i)
@@ -98,9 +68,8 @@ class TestHomeScreen : public QObject
     void openHome()
     {
         signIn();
-        runTask(appMain(*m_engine));
-        QTRY_VERIFY(window() && window()->isExposed());
-        QTRY_VERIFY(pageState());
+        m_app->launch();
+        QTRY_VERIFY(m_app->homeState());
         QTRY_VERIFY(!home()->examCode().isEmpty());
     }
     // The home screen's first connection, then a student simulator paired with it.
@@ -120,11 +89,11 @@ class TestHomeScreen : public QObject
     // waits for the simulator's choice to bring the questions.
     void practiseFirstStudent()
     {
-        click(item("pullButton"));
-        QTRY_VERIFY(item("startButton0"));
-        QTRY_VERIFY(item("startButton0")->isEnabled());
-        screenshot(QStringLiteral("home-roster"));
-        click(item("startButton0"));
+        m_app->click("pullButton");
+        QTRY_VERIFY(m_app->item("startButton0"));
+        QTRY_VERIFY(m_app->item("startButton0")->isEnabled());
+        m_app->screenshotPerScale(QStringLiteral("home-roster"));
+        m_app->click("startButton0");
         QTRY_VERIFY(!exam()->questions().isEmpty());
         QTRY_VERIFY(home()->unitId() > 0);
         // The questions are the last frame of the start; later frames are the test's own.
@@ -149,10 +118,12 @@ private Q_SLOTS:
         m_server.control(QStringLiteral("reset"));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
+        m_app.emplace(*m_engine, m_env->clock);
     }
     void cleanup()
     {
         m_student.reset();
+        m_app.reset();
         m_engine.reset();
         m_env.reset();
     }
@@ -160,20 +131,20 @@ private Q_SLOTS:
     void firstConnectionASecondAfterLoadAndEverythingReleasedOnRemoval()
     {
         openHome();
-        const QPointer<HomePageState> state = pageState();
+        const QPointer<HomePageState> state = m_app->homeState();
         const QPointer<Countdown> timer = countdown();
         QVERIFY(timer);
-        QCOMPARE(textOf("examCodeText"), home()->examCode());
-        QCOMPARE(textOf("connectionStatusText"), QStringLiteral("未连接"));
-        screenshot(QStringLiteral("home-empty"));
+        QCOMPARE(m_app->textOf("examCodeText"), home()->examCode());
+        QCOMPARE(m_app->textOf("connectionStatusText"), QStringLiteral("未连接"));
+        m_app->screenshotPerScale(QStringLiteral("home-empty"));
 
         m_env->clock.advanceMs(HomePageState::firstConnectionDelayMs - 1);
         QTest::qWait(50);
         QCOMPARE(home()->connectionStatus(), QStringLiteral("未连接"));
         QVERIFY(!WebSocketService::instance().isConnected());
         pairStudent();
-        QCOMPARE(textOf("connectionStatusText"), QStringLiteral("匹配成功"));
-        screenshot(QStringLiteral("home-paired"));
+        QCOMPARE(m_app->textOf("connectionStatusText"), QStringLiteral("匹配成功"));
+        m_app->screenshotPerScale(QStringLiteral("home-paired"));
 
         const QPointer<HomeLogic> homeLogic = home();
         const QPointer<ExamLogic> examLogic = exam();
@@ -207,7 +178,7 @@ private Q_SLOTS:
         openHome();
         WebSocketService::instance().receive(
             QStringLiteral(R"({"type":"status","status":%1})").arg(status));
-        QCOMPARE(item("connectButton")->isEnabled(), enabled);
+        QCOMPARE(m_app->item("connectButton")->isEnabled(), enabled);
     }
 
     void connectButtonReconnectsAfterAFailure()
@@ -217,81 +188,84 @@ private Q_SLOTS:
         m_server.control(QStringLiteral("faults"),
                          { { QStringLiteral("drop_teacher_after_ms"), 300 } });
         m_env->clock.advanceMs(HomePageState::firstConnectionDelayMs);
-        QTRY_COMPARE(textOf("connectionStatusText"), QStringLiteral("教师端已连接"));
-        QVERIFY(!item("connectButton")->isEnabled());
+        QTRY_COMPARE(m_app->textOf("connectionStatusText"), QStringLiteral("教师端已连接"));
+        QVERIFY(!m_app->item("connectButton")->isEnabled());
         QTRY_VERIFY(!WebSocketService::instance().isConnected());
         m_env->clock.advanceMs(HomeLogic::heartbeatMs);
-        QTRY_COMPARE(textOf("connectionStatusText"), QStringLiteral("连接失败"));
-        QVERIFY(item("connectButton")->isEnabled());
+        QTRY_COMPARE(m_app->textOf("connectionStatusText"), QStringLiteral("连接失败"));
+        QVERIFY(m_app->item("connectButton")->isEnabled());
 
         m_server.control(QStringLiteral("reset"));
-        click(item("connectButton"));
-        QTRY_COMPARE(textOf("connectionStatusText"), QStringLiteral("教师端已连接"));
-        QVERIFY(!item("connectButton")->isEnabled());
+        m_app->click("connectButton");
+        QTRY_COMPARE(m_app->textOf("connectionStatusText"), QStringLiteral("教师端已连接"));
+        QVERIFY(!m_app->item("connectButton")->isEnabled());
     }
 
     void actionButtonsRaiseOnHoverAndActWithoutAnOpenUnit()
     {
         openHome();
-        QQuickItem *pull = item("pullButton");
+        QQuickWindow *window = m_app->window();
+        QQuickItem *pull = m_app->item("pullButton");
         QCOMPARE(QSizeF(pull->width(), pull->height()), QSizeF(405, 110));
         // The pointer starts over the banner, away from every button.
-        QTest::mouseMove(window(), QPoint(600, 40));
-        QTRY_COMPARE(pageState()->hoverStates(), QList<bool>(4, false));
+        QTest::mouseMove(window, QPoint(600, 40));
+        QTRY_COMPARE(m_app->homeState()->hoverStates(), QList<bool>(4, false));
         const QPointF below = pull->mapToScene(QPointF(pull->width() / 2, pull->height() + 3));
-        const QImage flat = window()->grabWindow();
-        QTest::mouseMove(window(), pull->mapToScene(QPointF(100, 50)).toPoint());
-        QTRY_COMPARE(pageState()->hoverStates(), (QList<bool> { true, false, false, false }));
+        const QImage flat = m_app->grab();
+        QTest::mouseMove(window, pull->mapToScene(QPointF(100, 50)).toPoint());
+        QTRY_COMPARE(m_app->homeState()->hoverStates(),
+                     (QList<bool> { true, false, false, false }));
         QTRY_VERIFY(findItem(pull, QStringLiteral("shadow"))->isVisible());
-        const QImage raised = window()->grabWindow();
-        const qreal scale = raised.width() / qreal(window()->width());
+        const QImage raised = m_app->grab();
+        const qreal scale = raised.width() / qreal(window->width());
         QVERIFY(qGray(raised.pixel((below * scale).toPoint()))
                 < qGray(flat.pixel((below * scale).toPoint())) - 8);
-        QTest::mouseMove(window(), item("moreButton")->mapToScene(QPointF(100, 50)).toPoint());
-        QTRY_COMPARE(pageState()->hoverStates(), (QList<bool> { false, false, false, true }));
+        QTest::mouseMove(window, m_app->item("moreButton")->mapToScene(QPointF(100, 50)).toPoint());
+        QTRY_COMPARE(m_app->homeState()->hoverStates(),
+                     (QList<bool> { false, false, false, true }));
         QVERIFY(!findItem(pull, QStringLiteral("shadow"))->isVisible());
 
         // Button 4 only says so; button 3 with no open unit does nothing at all.
         const int reports = served(QStringLiteral("POST"), completePath);
         ConsoleCapture console;
         const int logs = home()->logs()->rowCount();
-        click(item("moreButton"));
+        m_app->click("moreButton");
         QTRY_COMPARE(console.lines(), QStringList { QStringLiteral("Button 3 clicked!") });
-        click(item("stopButton"));
+        m_app->click("stopButton");
         QTest::qWait(100);
         QCOMPARE(home()->logs()->rowCount(), logs);
         QCOMPARE(home()->unitId(), 0);
         QCOMPARE(served(QStringLiteral("POST"), completePath), reports);
 
         // Button 2's face follows the countdown: running, paused, running, reset.
-        QQuickItem *timerButton = item("timerButton");
+        QQuickItem *timerButton = m_app->item("timerButton");
         const auto face = [&] { return timerButton->property("face").toUrl().fileName(); };
         // A pixel of the picture drawn as the face, near its lower left corner.
         const auto facePixel = [&] {
-            return colourAt(window()->grabWindow(), window(),
+            return colourAt(m_app->grab(), window,
                             timerButton->mapToScene({ 12, timerButton->height() - 12 }));
         };
         QCOMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
         const QColor runningFace = facePixel();
-        click(timerButton);
+        m_app->click(timerButton);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_2.png"));
         QTRY_VERIFY(facePixel() != runningFace); // the new picture is read and drawn
         QCOMPARE(timerButton->property("label").toString(), QStringLiteral("暂停计时"));
-        click(timerButton);
+        m_app->click(timerButton);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
         // Reached with Tab from the button before it, and pressed with Space.
-        item("pullButton")->forceActiveFocus();
-        QTest::keyClick(window(), Qt::Key_Tab);
+        m_app->item("pullButton")->forceActiveFocus();
+        m_app->pressKey(Qt::Key_Tab);
         QTRY_VERIFY(timerButton->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Space);
+        m_app->pressKey(Qt::Key_Space);
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_2.png"));
         countdown()->reset();
         QTRY_COMPARE(face(), QStringLiteral("exam_btn_bg2_1.png"));
 
         // Button 1 with no open unit pulls at once and resets the countdown; no prompt.
-        click(timerButton);
+        m_app->click(timerButton);
         advanceSeconds(3);
-        click(item("pullButton"));
+        m_app->click("pullButton");
         QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
         QVERIFY(!Navigator::instance().kinds().contains(RouteKind::promptDialog));
         QCOMPARE(countdown()->remainingSeconds(), Countdown::fullSeconds);
@@ -319,7 +293,7 @@ private Q_SLOTS:
         pairStudent({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
         practiseFirstStudent();
         const qint64 unit = home()->unitId();
-        click(item("timerButton"));
+        m_app->click("timerButton");
         advanceSeconds(60);
         if (reportFails)
             m_server.control(QStringLiteral("faults"),
@@ -327,88 +301,85 @@ private Q_SLOTS:
         const int pulls = served(QStringLiteral("GET"), examPath);
         const int reports = served(QStringLiteral("POST"), completePath);
 
-        click(item("pullButton"));
-        QTRY_VERIFY(item("promptDialog"));
-        QCOMPARE(textOf("promptTitle"), QStringLiteral("提示"));
-        QCOMPARE(textOf("promptMessage"), QStringLiteral("考生是否已完成当前答题？"));
+        m_app->click("pullButton");
+        QTRY_VERIFY(m_app->item("promptDialog"));
+        QCOMPARE(m_app->textOf("promptTitle"), QStringLiteral("提示"));
+        QCOMPARE(m_app->textOf("promptMessage"), QStringLiteral("考生是否已完成当前答题？"));
         if (QTest::currentDataTag() == QByteArray("yes"))
-            screenshot(QStringLiteral("home-prompt"));
+            m_app->screenshotPerScale(QStringLiteral("home-prompt"));
         if (answer.isEmpty()) {
-            Navigator::instance().barrierClicked(
-                Navigator::instance()
-                    .data(Navigator::instance().index(Navigator::instance().depth() - 1),
-                          Navigator::RouteIdRole)
-                    .toInt());
+            m_app->clickTopBarrier();
         } else {
-            click(findItem(window(), answer));
+            m_app->click(m_app->item(answer));
         }
-        QTRY_VERIFY(!item("promptDialog"));
+        QTRY_VERIFY(!m_app->item("promptDialog"));
         const bool yes = answer == QStringLiteral("promptYes");
         QTRY_COMPARE(served(QStringLiteral("POST"), completePath), reports + (yes ? 1 : 0));
         QTRY_COMPARE(served(QStringLiteral("GET"), examPath), pulls + (pulled ? 1 : 0));
         QTRY_COMPARE(home()->unitId(), unitClosed ? 0 : unit);
         // Stopped with its summary while the report failed; reset after a pull.
         QCOMPARE(countdown()->isStopped(), yes && !pulled);
-        QCOMPARE(item("usedTimeText")->isVisible(), yes && !pulled);
+        QCOMPARE(m_app->item("usedTimeText")->isVisible(), yes && !pulled);
         if (pulled) {
             QTRY_COMPARE(countdown()->remainingSeconds(), Countdown::fullSeconds);
             QTRY_VERIFY(Navigator::instance().kinds().contains(RouteKind::studentsDialog));
-            QTRY_VERIFY(item("startButton0"));
+            QTRY_VERIFY(m_app->item("startButton0"));
             // The new pull shows the finished unit in the student's counts only after "是".
             QCOMPARE(home()->dataSource()->students().at(0).practiced.toInt(), yes ? 1 : 0);
             if (!yes)
-                screenshot(QStringLiteral("home-practice-roster"));
+                m_app->screenshotPerScale(QStringLiteral("home-practice-roster"));
         }
     }
 
     void timerColumnShowsClockSummaryAndSegments()
     {
         openHome();
+        QQuickWindow *window = m_app->window();
         pairStudent({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
         practiseFirstStudent();
-        QCOMPARE(textOf("clockText"), clockLine(900));
-        QVERIFY(!item("usedTimeText")->isVisible());
-        QCOMPARE(item("segmentList")->property("count").toInt(), 0);
+        QCOMPARE(m_app->textOf("clockText"), clockLine(900));
+        QVERIFY(!m_app->item("usedTimeText")->isVisible());
+        QCOMPARE(m_app->item("segmentList")->property("count").toInt(), 0);
 
-        click(item("timerButton"));
+        m_app->click("timerButton");
         advanceSeconds(75);
-        click(item("segmentButton"));
+        m_app->click("segmentButton");
         advanceSeconds(30);
-        click(item("segmentButton"));
-        QTRY_COMPARE(item("segmentList")->property("count").toInt(), 2);
-        QQuickItem *list = item("segmentList");
+        m_app->click("segmentButton");
+        QTRY_COMPARE(m_app->item("segmentList")->property("count").toInt(), 2);
+        QQuickItem *list = m_app->item("segmentList");
         QCOMPARE(countdown()->segments()->texts(),
                  (QStringList { QStringLiteral("1:15"), QStringLiteral("0:30") }));
         QVERIFY(findItem(list, QStringLiteral("segmentRow1")));
-        QCOMPARE(textOf("clockText"), clockLine(795));
+        QCOMPARE(m_app->textOf("clockText"), clockLine(795));
 
         // Paused: no summary. Stopped: the used time, without leading zeros.
-        click(item("timerButton"));
-        QVERIFY(!item("usedTimeText")->isVisible());
-        click(item("stopButton"));
+        m_app->click("timerButton");
+        QVERIFY(!m_app->item("usedTimeText")->isVisible());
+        m_app->click("stopButton");
         QTRY_COMPARE(home()->unitId(), 0);
-        QVERIFY(item("usedTimeText")->isVisible());
-        QCOMPARE(textOf("usedTimeText"), QStringLiteral("本次共用时1分45秒"));
-        screenshot(QStringLiteral("home-stopped"));
+        QVERIFY(m_app->item("usedTimeText")->isVisible());
+        QCOMPARE(m_app->textOf("usedTimeText"), QStringLiteral("本次共用时1分45秒"));
+        m_app->screenshotPerScale(QStringLiteral("home-stopped"));
         // Everything of the right panel lies inside the window.
-        QQuickItem *right = item("rightPanel");
+        QQuickItem *right = m_app->item("rightPanel");
         const QRectF inWindow = right->mapRectToScene(right->childrenRect());
-        QVERIFY2(QRectF(0, 0, window()->width(), window()->height()).contains(inWindow),
+        QVERIFY2(QRectF(0, 0, window->width(), window->height()).contains(inWindow),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
                                 .arg(inWindow.x())
                                 .arg(inWindow.y())
                                 .arg(inWindow.width())
                                 .arg(inWindow.height())));
         for (const char *name : { "timerBox", "segmentList", "questionList" }) {
-            QQuickItem *part = item(name);
+            QQuickItem *part = m_app->item(name);
             const QRectF rect = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
-            QVERIFY2(rect.bottom() <= window()->height() - 16, name);
+            QVERIFY2(rect.bottom() <= window->height() - 16, name);
         }
 
         countdown()->reset();
-        QTRY_COMPARE(item("segmentList")->property("count").toInt(), 0);
-        QVERIFY(!item("usedTimeText")->isVisible());
-        QCOMPARE(textOf("clockText"), clockLine(900));
+        QTRY_COMPARE(m_app->item("segmentList")->property("count").toInt(), 0);
+        QVERIFY(!m_app->item("usedTimeText")->isVisible());
+        QCOMPARE(m_app->textOf("clockText"), clockLine(900));
     }
 
     void clockReadsItsDigitPairs_data()
@@ -427,26 +398,26 @@ private Q_SLOTS:
         countdown()->startOrResume();
         advanceSeconds(elapsed);
         QTRY_COMPARE(countdown()->remainingSeconds(), qint64(remaining));
-        QCOMPARE(textOf("clockText"), clockLine(remaining));
+        QCOMPARE(m_app->textOf("clockText"), clockLine(remaining));
         // Run out is not a stop: no summary.
-        QVERIFY(!item("usedTimeText")->isVisible());
+        QVERIFY(!m_app->item("usedTimeText")->isVisible());
     }
 
     void questionCardsFollowTheCurrentQuestion()
     {
         openHome();
-        QVERIFY(item("questionPlaceholder")->isVisible());
-        QVERIFY(!item("questionList")->isVisible());
+        QVERIFY(m_app->item("questionPlaceholder")->isVisible());
+        QVERIFY(!m_app->item("questionList")->isVisible());
         pairStudent({ QStringLiteral("--select-delay-ms"), QStringLiteral("0") });
         practiseFirstStudent();
-        QTRY_VERIFY(item("questionList")->isVisible());
-        QVERIFY(!item("questionPlaceholder")->isVisible());
-        QQuickItem *list = item("questionList");
+        QTRY_VERIFY(m_app->item("questionList")->isVisible());
+        QVERIFY(!m_app->item("questionPlaceholder")->isVisible());
+        QQuickItem *list = m_app->item("questionList");
         QVERIFY(list->property("count").toInt() >= 4);
 
         // The student block shows the student; a long value wraps instead of being cut.
-        QCOMPARE(textOf("studentNameValue"), exam()->studentName());
-        QQuickItem *desc = item("jobDescValue");
+        QCOMPARE(m_app->textOf("studentNameValue"), exam()->studentName());
+        QQuickItem *desc = m_app->item("jobDescValue");
         QVERIFY(desc->property("lineCount").toInt() > 1);
         QVERIFY(desc->property("truncated").toBool() == false);
 
@@ -456,7 +427,7 @@ private Q_SLOTS:
         // Brought into view by hand first (ListView.Beginning), so a click can reach it.
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 3), Q_ARG(int, 0));
         QTRY_VERIFY((card = findItem(list, QStringLiteral("questionCard3"))));
-        click(card);
+        m_app->click(card);
         QTRY_COMPARE(exam()->currentIndex(), 3);
         QCOMPARE(exam()->highlightedIndexes(), QList<int> { 3 });
         const QByteArray animate = "{\"type\":\"animate\",\"code\":\"" + code.toUtf8()
@@ -476,10 +447,10 @@ private Q_SLOTS:
             3000);
         QQuickItem *face = findItem(card, QStringLiteral("questionFace"));
         QCOMPARE(face->property("color").value<QColor>().rgba(), 0xFFEAF7FEu);
-        screenshot(QStringLiteral("home-practice"));
+        m_app->screenshotPerScale(QStringLiteral("home-practice"));
 
         // The same card again: told again.
-        click(card);
+        m_app->click(card);
         QVERIFY(m_student->waitForFrames(before + 2));
         QCOMPARE(m_student->frames().mid(before), (QByteArrayList { animate, animate }));
     }

@@ -4,6 +4,7 @@
 // while they wait.
 
 #include "api/user_api.h"
+#include "app_driver.h"
 #include "component/dialogs/update_dialog_state.h"
 #include "core/clock.h"
 #include "core/console.h"
@@ -46,11 +47,6 @@ void recordExit(int code)
 {
     g_exitCode = code;
     ++g_exitCalls;
-}
-
-QString suffix()
-{
-    return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? QStringLiteral("-scaled") : QString();
 }
 
 QString shownText()
@@ -142,51 +138,14 @@ class TestSignIn : public QObject
     Settings m_settings;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     qsizetype m_logStart = 0;
+    std::optional<AppDriver> m_app;
 
-    QQuickWindow *window() const
-    {
-        const auto roots = m_engine->rootObjects();
-        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    }
-    QQuickItem *item(const char *name) const
-    {
-        return findItem(window(), QString::fromLatin1(name));
-    }
-    QStringList kinds() const { return Navigator::instance().kinds(); }
     LoginLogic *loginLogic() const { return ServiceRegistry::instance().find<LoginLogic>(); }
     // The header controller of the home screen shown.
     HeadLogic *headLogic() const
     {
-        QQuickItem *page = item("homePage");
-        auto *state = page ? page->property("pageState").value<HomePageState *>() : nullptr;
+        HomePageState *state = m_app->homeState();
         return state ? state->headLogic() : nullptr;
-    }
-
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-    void typeInto(const char *name, const QString &text)
-    {
-        QQuickItem *field = item(name);
-        QVERIFY(field);
-        field->setProperty("text", text);
-    }
-    void pressEnterIn(const char *name)
-    {
-        QQuickItem *field = item(name);
-        QVERIFY(field);
-        field->forceActiveFocus();
-        QTRY_VERIFY(field->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Return);
-    }
-    void screenshot(const QString &name)
-    {
-        QVERIFY(
-            window()->grabWindow().save(artifactPath(name + suffix() + QStringLiteral(".png"))));
     }
 
     // Requests the server has logged since the test began.
@@ -213,25 +172,20 @@ class TestSignIn : public QObject
         return count(method, path);
     }
 
-    void start()
-    {
-        runTask(appMain(*m_engine));
-        QTRY_VERIFY(window()->isExposed());
-    }
-
     // From an empty store to the login screen: the token check fails with the expired-login code.
     void reachLoginScreen()
     {
         QTRY_COMPARE(shownText(), clientExpiredHint);
         m_env->clock.advanceMs(1000); // the HTTP client's pause before it opens the login screen
-        QTRY_COMPARE(kinds(),
+        QTRY_COMPARE(m_app->kinds(),
                      (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(shownText(), launchExpiredHint);
         m_env->clock.advanceMs(
             ToastOverlayModel::animationMs); // it has faded in, the first one out
         // Two captchas: the controller's init hook and the screen's first frame.
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 2);
-        QTRY_COMPARE(item("captchaImage")->property("status").toInt(), int(CaptchaImage::Ready));
+        QTRY_COMPARE(m_app->item("captchaImage")->property("status").toInt(),
+                     int(CaptchaImage::Ready));
     }
 
     // Signs in through the endpoints and stores the record as the login screen does.
@@ -291,12 +245,14 @@ private Q_SLOTS:
         UpdateDialogState::setExitHandler(&recordExit);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*m_engine));
+        m_app.emplace(*m_engine, m_env->clock);
     }
 
     void cleanup()
     {
         // The views first, then the flows they left waiting: hints and pauses run out on the
         // clock before the test's world goes.
+        m_app.reset();
         m_engine.reset();
         m_env->clock.advanceMs(5000);
         m_env.reset();
@@ -306,36 +262,36 @@ private Q_SLOTS:
     {
         // A slow server keeps the launch screen up long enough to be seen.
         m_server.control(QStringLiteral("faults"), { { QStringLiteral("delay_ms"), 300 } });
-        start();
-        QTRY_VERIFY(item("launchPage"));
-        screenshot(QStringLiteral("launch"));
+        m_app->launch();
+        QTRY_VERIFY(m_app->item("launchPage"));
+        m_app->screenshotPerScale(QStringLiteral("launch"));
         m_server.control(QStringLiteral("faults"), { { QStringLiteral("delay_ms"), 0 } });
 
         reachLoginScreen();
         QCOMPARE(served(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 2);
         QCOMPARE(shownKind(), int(ToastOverlayModel::Hint));
         QCOMPARE(served(QStringLiteral("GET"), QStringLiteral("/jwt/valid_user")), 1);
-        QVERIFY(item("passwordInput")->property("echoMode").toInt() == 2); // TextInput.Password
-        QCOMPARE(item("passwordInput")->property("passwordCharacter").toString(),
-                 QStringLiteral("•"));
-        screenshot(QStringLiteral("login-hint"));
+        QQuickItem *password = m_app->item("passwordInput");
+        QVERIFY(password->property("echoMode").toInt() == 2); // TextInput.Password
+        QCOMPARE(password->property("passwordCharacter").toString(), QStringLiteral("•"));
+        m_app->screenshotPerScale(QStringLiteral("login-hint"));
 
         // The hints go after their 2 seconds; the form alone.
         m_env->clock.advanceMs(2000 + ToastOverlayModel::animationMs);
         QTRY_COMPARE(ToastOverlayModel::instance().count(), 0);
-        QTRY_VERIFY(!findItem(window(), QStringLiteral("hint")));
-        screenshot(QStringLiteral("login"));
+        QTRY_VERIFY(!m_app->item("hint"));
+        m_app->screenshotPerScale(QStringLiteral("login"));
 
         // A focused input shows its hint and the primary-coloured border; a filled one keeps its
         // label on the border line.
-        item("passwordInput")->forceActiveFocus();
-        typeInto("captchaInput", captchaAnswer);
-        QTRY_VERIFY(item("passwordInput")->hasActiveFocus());
+        m_app->item("passwordInput")->forceActiveFocus();
+        m_app->typeInto("captchaInput", captchaAnswer);
+        QTRY_VERIFY(m_app->item("passwordInput")->hasActiveFocus());
         for (const char *name : { "passwordInput", "captchaInput" }) {
-            QQuickItem *label = findItem(item(name), QStringLiteral("inputLabel"));
+            QQuickItem *label = findItem(m_app->item(name), QStringLiteral("inputLabel"));
             QTRY_COMPARE(label->y(), -label->height() / 2);
         }
-        screenshot(QStringLiteral("login-focused"));
+        m_app->screenshotPerScale(QStringLiteral("login-focused"));
     }
 
     void failedChecksLeadToTheLoginScreenInPlaceOfTheLaunchScreen()
@@ -347,8 +303,8 @@ private Q_SLOTS:
                                           QStringLiteral("/jwt/valid_user") } } });
         ConsoleCapture console;
         QSignalSpy toasts(&ToastOverlayModel::instance(), &QAbstractItemModel::rowsInserted);
-        start();
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("LoginPage") });
+        m_app->launch();
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("LoginPage") });
         QTRY_COMPARE(shownText(), launchExpiredHint);
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(console.lines().filter(QStringLiteral("检查更新失败: ")).size(), 1);
@@ -370,28 +326,28 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, captcha);
         QFETCH(QString, hint);
-        start();
+        m_app->launch();
         reachLoginScreen();
         const QString oldCaptchaId = loginLogic()->captchaId();
 
-        typeInto("passwordInput", password);
-        typeInto("captchaInput", captcha);
+        m_app->typeInto("passwordInput", password);
+        m_app->typeInto("captchaInput", captcha);
         QCOMPARE(loginLogic()->captchaInput(), captcha);
-        click(item("signInButton"));
+        m_app->click("signInButton");
 
         QTRY_COMPARE(shownText(), hint);
-        QCOMPARE(item("captchaInput")->property("text").toString(), QString());
+        QCOMPARE(m_app->textOf("captchaInput"), QString());
         QCOMPARE(loginLogic()->captchaInput(), QString());
         QTRY_COMPARE(count(QStringLiteral("POST"), QStringLiteral("/base/captcha")), 3);
         QTRY_VERIFY(loginLogic()->captchaId() != oldCaptchaId);
-        QCOMPARE(kinds().constLast(), QStringLiteral("LoginPage"));
+        QCOMPARE(m_app->kinds().constLast(), QStringLiteral("LoginPage"));
         QVERIFY(!m_env->platform.secureStore->entries.contains(recordKey));
         QVERIFY(!m_env->platform.preferences->values.contains(QStringLiteral("account")));
     }
 
     void emptyInputsAreRefusedWithoutARequest()
     {
-        start();
+        m_app->launch();
         reachLoginScreen();
         struct Case
         {
@@ -407,10 +363,10 @@ private Q_SLOTS:
               QStringLiteral("验证码不能为空") }, // nothing is trimmed
         };
         for (const Case &c : cases) {
-            typeInto("passwordInput", c.password);
-            typeInto("captchaInput", c.captcha);
+            m_app->typeInto("passwordInput", c.password);
+            m_app->typeInto("captchaInput", c.captcha);
             ExHint::toHint(QString()); // a blank hint, so each case's hint is seen to arrive
-            click(item("signInButton"));
+            m_app->click("signInButton");
             QTRY_COMPARE(shownText(), c.hint);
         }
         QCOMPARE(served(QStringLiteral("POST"), QStringLiteral("/base/teacher/login")), 0);
@@ -419,14 +375,14 @@ private Q_SLOTS:
     void signInStoresTheRecordAndOpensHome()
     {
         ConsoleCapture console;
-        start();
+        m_app->launch();
         reachLoginScreen();
-        typeInto("passwordInput", classPassword);
-        typeInto("captchaInput", captchaAnswer);
-        pressEnterIn("captchaInput");
+        m_app->typeInto("passwordInput", classPassword);
+        m_app->typeInto("captchaInput", captchaAnswer);
+        m_app->pressKeyIn("captchaInput", Qt::Key_Return);
 
         // The home screen takes the place of every screen, and no input is left behind.
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
         QVERIFY(loginLogic()->loggedIn());
         QCOMPARE(loginLogic()->passwordInput(), QString());
         QCOMPARE(loginLogic()->captchaInput(), QString());
@@ -448,13 +404,12 @@ private Q_SLOTS:
 
         // The avatar's picture is drawn, clipped to its circle.
         QQuickItem *avatar = nullptr;
-        QTRY_VERIFY((avatar = item("avatar")));
-        const QImage shot = window()->grabWindow();
+        QTRY_VERIFY((avatar = m_app->item("avatar")));
+        const QImage shot = m_app->screenshotPerScale(QStringLiteral("home"));
         const auto pixelAt = [&](qreal x, qreal y) {
-            return colourAt(shot, window(), avatar->mapToScene({ x, y }));
+            return colourAt(shot, m_app->window(), avatar->mapToScene({ x, y }));
         };
         QVERIFY(pixelAt(avatar->width() / 2, avatar->height() / 2) != pixelAt(1, 1));
-        screenshot(QStringLiteral("home"));
     }
 
     void validRecordOpensHomeWithoutAHint()
@@ -463,8 +418,8 @@ private Q_SLOTS:
         m_env->platform.preferences->values.insert(QStringLiteral("account"),
                                                    QStringLiteral("五班"));
         QSignalSpy toasts(&ToastOverlayModel::instance(), &QAbstractItemModel::rowsInserted);
-        start();
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        m_app->launch();
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
         QCOMPARE(served(QStringLiteral("GET"), QStringLiteral("/jwt/valid_user")), 1);
         QCOMPARE(toasts.count(), 0);
         // The header's login controller was registered on the way and restored the account.
@@ -476,32 +431,33 @@ private Q_SLOTS:
     void signOutPutsTheLoginScreenOverHome()
     {
         storeValidRecord();
-        start();
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        m_app->launch();
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
         auto *head = headLogic();
         QVERIFY(head);
         QTRY_VERIFY(head->userLoaded());
 
         // A click outside the panel closes it.
-        click(item("avatar"));
-        QTRY_COMPARE(kinds(),
+        m_app->click("avatar");
+        QTRY_COMPARE(m_app->kinds(),
                      (QStringList { QStringLiteral("HomePage"), QStringLiteral("HeadPanel") }));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(400, 600));
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        m_app->clickAt(QPointF(400, 600));
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
 
-        click(item("avatar"));
-        QTRY_VERIFY(item("greeting"));
-        QCOMPARE(item("greeting")->property("text").toString(), QStringLiteral("你好，王慧敏老师"));
+        m_app->click("avatar");
+        QTRY_VERIFY(m_app->item("greeting"));
+        QCOMPARE(m_app->textOf("greeting"), QStringLiteral("你好，王慧敏老师"));
         // White card, 200 wide, 55 below the top and 10 from the right, once the entrance has
         // ended.
-        QQuickItem *card = item("headCard");
-        QTRY_COMPARE(card->mapToScene(QPointF(0, 0)), QPointF(window()->width() - 210.0, 55.0));
+        QQuickItem *card = m_app->item("headCard");
+        QTRY_COMPARE(card->mapToScene(QPointF(0, 0)),
+                     QPointF(m_app->window()->width() - 210.0, 55.0));
         QCOMPARE(card->width(), 200.0);
         QTRY_COMPARE(card->parentItem()->parentItem()->opacity(), 1.0);
-        screenshot(QStringLiteral("header-panel"));
+        m_app->screenshotPerScale(QStringLiteral("header-panel"));
 
-        click(item("signOutButton"));
-        QTRY_COMPARE(kinds(),
+        m_app->click("signOutButton");
+        QTRY_COMPARE(m_app->kinds(),
                      (QStringList { QStringLiteral("HomePage"), QStringLiteral("LoginPage") }));
         QTRY_COMPARE(storedRecord().value(QStringLiteral("token")).toString(), QString());
         const LoginData record = runTask(LoginData::read());
@@ -516,16 +472,16 @@ private Q_SLOTS:
     {
         storeValidRecord();
         runTask(LoginData::easySave([](LoginData &record) { record.user.clear(); }));
-        start();
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        m_app->launch();
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
         QTRY_VERIFY(headLogic() && headLogic()->userLoaded());
 
-        click(item("avatar"));
-        QTRY_VERIFY(item("greeting") && item("greeting")->isVisible());
-        QCOMPARE(item("greeting")->property("text").toString(), QStringLiteral("你好，老师"));
-        QVERIFY(!item("headSpinner")->isVisible());
-        QTRY_COMPARE(item("headCard")->parentItem()->parentItem()->opacity(), 1.0);
-        screenshot(QStringLiteral("header-panel-no-name"));
+        m_app->click("avatar");
+        QTRY_VERIFY(m_app->item("greeting") && m_app->item("greeting")->isVisible());
+        QCOMPARE(m_app->textOf("greeting"), QStringLiteral("你好，老师"));
+        QVERIFY(!m_app->item("headSpinner")->isVisible());
+        QTRY_COMPARE(m_app->item("headCard")->parentItem()->parentItem()->opacity(), 1.0);
+        m_app->screenshotPerScale(QStringLiteral("header-panel-no-name"));
     }
 
     // The panel shows the record as it stood when it opened: the spinner while the first load
@@ -543,51 +499,51 @@ private Q_SLOTS:
                     if (++screens == 2)
                         store->slow = true;
                 });
-        start();
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
+        m_app->launch();
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
         auto *head = headLogic();
         QVERIFY(head && !head->userLoaded());
 
-        click(item("avatar"));
-        QTRY_VERIFY(item("headSpinner") && item("headSpinner")->isVisible());
-        QVERIFY(!item("greeting")->isVisible());
-        QTRY_COMPARE(item("headSpinner")->parentItem()->opacity(), 1.0); // the entrance has ended
-        screenshot(QStringLiteral("header-panel-loading"));
+        m_app->click("avatar");
+        QTRY_VERIFY(m_app->item("headSpinner") && m_app->item("headSpinner")->isVisible());
+        QVERIFY(!m_app->item("greeting")->isVisible());
+        // The entrance has ended.
+        QTRY_COMPARE(m_app->item("headSpinner")->parentItem()->opacity(), 1.0);
+        m_app->screenshotPerScale(QStringLiteral("header-panel-loading"));
 
         m_env->clock.advanceMs(SlowStore::readDelayMs);
         QTRY_VERIFY(head->userLoaded());
-        QVERIFY(item("headSpinner")->isVisible());
+        QVERIFY(m_app->item("headSpinner")->isVisible());
 
-        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(400, 600));
-        QTRY_COMPARE(kinds(), QStringList { QStringLiteral("HomePage") });
-        click(item("avatar"));
-        QTRY_VERIFY(item("greeting") && item("greeting")->isVisible());
-        QCOMPARE(item("greeting")->property("text").toString(), QStringLiteral("你好，王慧敏老师"));
+        m_app->clickAt(QPointF(400, 600));
+        QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("HomePage") });
+        m_app->click("avatar");
+        QTRY_VERIFY(m_app->item("greeting") && m_app->item("greeting")->isVisible());
+        QCOMPARE(m_app->textOf("greeting"), QStringLiteral("你好，王慧敏老师"));
     }
 
     void newerVersionHoldsTheTeacherInTheUpdateDialog()
     {
         m_server.control(QStringLiteral("version"),
                          { { QStringLiteral("app_version"), QStringLiteral("1.0.1") } });
-        start();
+        m_app->launch();
         QTRY_COMPARE(
-            kinds(),
+            m_app->kinds(),
             (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("UpdateDialog") }));
-        QTRY_VERIFY(item("updateTitle"));
-        QCOMPARE(item("updateTitle")->property("text").toString(),
-                 QStringLiteral("发现新版本 1.0.1"));
+        QTRY_VERIFY(m_app->item("updateTitle"));
+        QCOMPARE(m_app->textOf("updateTitle"), QStringLiteral("发现新版本 1.0.1"));
 
         // Neither Escape nor a click outside closes it.
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(20, 20));
+        m_app->pressKey(Qt::Key_Escape);
+        m_app->clickAt(QPointF(20, 20));
         QCoreApplication::processEvents();
-        QCOMPARE(kinds(),
+        QCOMPARE(m_app->kinds(),
                  (QStringList { QStringLiteral("LaunchPage"), QStringLiteral("UpdateDialog") }));
         QCOMPARE(served(QStringLiteral("GET"), QStringLiteral("/jwt/valid_user")), 0);
         QCOMPARE(shownText(), QString());
-        screenshot(QStringLiteral("update-dialog"));
+        m_app->screenshotPerScale(QStringLiteral("update-dialog"));
 
-        click(item("exitButton"));
+        m_app->click("exitButton");
         QCOMPARE(g_exitCalls, 1);
         QCOMPARE(g_exitCode, 0);
     }
@@ -614,9 +570,9 @@ private Q_SLOTS:
         m_server.control(QStringLiteral("version"),
                          { { QStringLiteral("app_version"), QStringLiteral("v2.0") },
                            { QStringLiteral("app_url_mac"), address } });
-        start();
-        QTRY_VERIFY(item("updateButton"));
-        click(item("updateButton"));
+        m_app->launch();
+        QTRY_VERIFY(m_app->item("updateButton"));
+        m_app->click("updateButton");
 
         if (!opens) {
             QTRY_COMPARE(shownText(), QStringLiteral("无法打开下载链接"));
@@ -624,7 +580,7 @@ private Q_SLOTS:
             QVERIFY(m_env->platform.urlOpener->opened.isEmpty());
             m_env->clock.advanceMs(5000);
             QCOMPARE(g_exitCalls, 0);
-            QCOMPARE(kinds().constLast(),
+            QCOMPARE(m_app->kinds().constLast(),
                      QStringLiteral("UpdateDialog")); // the teacher may try again
             return;
         }
@@ -696,7 +652,7 @@ private Q_SLOTS:
         runTask(std::move(signIn));
         QCOMPARE(served(QStringLiteral("POST"), QStringLiteral("/base/teacher/login")), 1);
         QVERIFY(!m_env->platform.secureStore->entries.contains(recordKey));
-        QCOMPARE(kinds(), QStringList());
+        QCOMPARE(m_app->kinds(), QStringList());
         QCOMPARE(shownText(), QString());
     }
 
@@ -710,7 +666,7 @@ private Q_SLOTS:
         runTask(std::move(flow));
         QCOMPARE(served(QStringLiteral("GET"), QStringLiteral("/admin/config/version")), 1);
         QCOMPARE(served(QStringLiteral("GET"), QStringLiteral("/jwt/valid_user")), 0);
-        QCOMPARE(kinds(), QStringList());
+        QCOMPARE(m_app->kinds(), QStringList());
         QCOMPARE(shownText(), QString());
     }
 

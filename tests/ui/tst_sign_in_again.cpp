@@ -56,8 +56,8 @@ class TestSignInAgain : public QObject
             return login() && !login()->captchaId().isEmpty() && captcha
                 && captcha->property("status").toInt() == int(CaptchaImage::Ready);
         }));
-        m_app.item("passwordInput")->setProperty("text", password);
-        m_app.item("captchaInput")->setProperty("text", captchaAnswer);
+        m_app.typeInto("passwordInput", password);
+        m_app.typeInto("captchaInput", captchaAnswer);
         m_app.click("signInButton");
         QTRY_COMPARE(m_app.kinds(), QStringList { QStringLiteral("HomePage") });
     }
@@ -117,8 +117,8 @@ private Q_SLOTS:
         QCOMPARE(login()->passwordInput(), QString());
         QCOMPARE(login()->captchaInput(), QString());
         QTRY_VERIFY(m_app.item("passwordInput") && m_app.item("captchaInput"));
-        QCOMPARE(m_app.item("passwordInput")->property("text").toString(), QString());
-        QCOMPARE(m_app.item("captchaInput")->property("text").toString(), QString());
+        QCOMPARE(m_app.textOf("passwordInput"), QString());
+        QCOMPARE(m_app.textOf("captchaInput"), QString());
         QTRY_VERIFY(captchaRequests() > captchasBefore);
         int beats = heartbeats(console);
         m_app.env->clock.advanceMs(HomeLogic::heartbeatMs);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         // earlier ones are released and gone.
         const QString teacherJoined = QStringLiteral("WS teacher");
         const int joinsBefore = serverLines(teacherJoined + QStringLiteral("@101 joined"));
-        screenshotTo(QStringLiteral("sign-in-again-login"));
+        m_app.screenshot(QStringLiteral("sign-in-again-login"));
         signInThroughTheScreen(classPassword);
         QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY(!earlierState && !earlierCountdown && !earlierHome && !earlierExam
@@ -153,7 +153,7 @@ private Q_SLOTS:
             m_app.env->clock.advanceMs(HomeLogic::heartbeatMs);
             QCOMPARE(heartbeats(console), beats + tick);
         }
-        screenshotTo(QStringLiteral("sign-in-again-home"));
+        m_app.screenshot(QStringLiteral("sign-in-again-home"));
 
         // Another class: its code shown, nothing of the earlier class's roster or practice.
         signOutThroughThePanel();
@@ -161,8 +161,7 @@ private Q_SLOTS:
         signInThroughTheScreen(QStringLiteral("kaoshi102"));
         QVERIFY(!QTest::currentTestFailed());
         QTRY_COMPARE(m_app.home()->examCode(), QStringLiteral("736204"));
-        QTRY_COMPARE(m_app.item("examCodeText")->property("text").toString(),
-                     QStringLiteral("736204"));
+        QTRY_COMPARE(m_app.textOf("examCodeText"), QStringLiteral("736204"));
         QCOMPARE(m_app.home()->classId(), QStringLiteral("102"));
         QVERIFY(!m_app.home()->dataSource());
         QVERIFY(m_app.home()->examInfo().isEmpty());
@@ -175,12 +174,6 @@ private Q_SLOTS:
         // The screens that went took nothing of theirs down with a warning.
         for (const QString &message : qtMessages.messages())
             QVERIFY2(!message.contains(QStringLiteral("qrc:/Corvasse/")), qPrintable(message));
-    }
-
-private:
-    void screenshotTo(const QString &name)
-    {
-        QVERIFY(m_app.window()->grabWindow().save(artifactPath(name + QStringLiteral(".png"))));
     }
 };
 

@@ -45,8 +45,8 @@ private Q_SLOTS:
             [this] { return m_app.item("passwordInput") && m_app.item("captchaInput"); }));
         QTRY_COMPARE(m_app.item("captchaImage")->property("status").toInt(),
                      int(CaptchaImage::Ready));
-        m_app.item("passwordInput")->setProperty("text", classPassword);
-        m_app.item("captchaInput")->setProperty("text", captchaAnswer);
+        m_app.typeInto("passwordInput", classPassword);
+        m_app.typeInto("captchaInput", captchaAnswer);
         m_app.click("signInButton");
         QTRY_VERIFY(m_app.item("homePage"));
         const QString token

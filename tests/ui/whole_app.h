@@ -49,20 +49,18 @@ public:
 
     QQuickWindow *window() const { return m_driver->window(); }
     QQuickItem *item(const char *name) const { return m_driver->item(name); }
+    QString textOf(const char *name) const { return m_driver->textOf(name); }
     void click(const char *name) { m_driver->click(name); }
+    void typeInto(const char *name, const QString &text) { m_driver->typeInto(name, text); }
+    QImage screenshot(const QString &name) const { return m_driver->screenshot(name); }
     template<typename Done> bool passTimeUntil(Done done, int stepMs = 250)
     {
         return m_driver->passTimeUntil(done, stepMs);
     }
-    static QStringList kinds() { return Navigator::instance().kinds(); }
-    // The state of the home screen shown, and its controllers; none while there is none.
-    HomePageState *homeState() const
-    {
-        QQuickItem *page = item("homePage");
-        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
-    }
-    HomeLogic *home() const { return homeState() ? homeState()->homeLogic() : nullptr; }
-    ExamLogic *exam() const { return homeState() ? homeState()->examLogic() : nullptr; }
+    static QStringList kinds() { return AppDriver::kinds(); }
+    HomePageState *homeState() const { return m_driver->homeState(); }
+    HomeLogic *home() const { return m_driver->home(); }
+    ExamLogic *exam() const { return m_driver->exam(); }
 
     PracticeServerProcess server;
     std::optional<TestEnvironment> env;
