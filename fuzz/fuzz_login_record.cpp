@@ -1,5 +1,6 @@
 // The stored login record as read back from the secure store: the text decoded into a record
-// (members of the wrong type or form refused), its console form with the token masked, and the
+// (members of the wrong type or form refused), its console form with the token masked (the same
+// record but for the token), and the
 // stored form the application writes, which must read back as the same record.
 #include "core/errors.h"
 #include "data/app_data.h"
@@ -15,13 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const AppError &) {
         return 0; // printed, and read as the empty record
     }
-    // What the console shows never holds a token that reads back in clear.
-    if (!record.token.isEmpty()) {
-        try {
-            const QString seen = LoginData::decode(shown).token;
-            FUZZ_EXPECT(seen.isEmpty() || seen == QStringLiteral("****"));
-        } catch (const AppError &) { }
+    // What the console shows is the same record with its token masked: it reads back, and never
+    // with the token in clear.
+    LoginData seen;
+    try {
+        seen = LoginData::decode(shown);
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "masked form refused: %s\n", qPrintable(error.text()));
+        std::abort();
     }
+    LoginData expected = record;
+    if (!expected.token.isEmpty())
+        expected.token = QStringLiteral("****");
+    FUZZ_EXPECT(seen == expected);
     // The stored form reads back as the same record.
     LoginData again;
     try {

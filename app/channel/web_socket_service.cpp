@@ -9,6 +9,17 @@
 #include <QUrl>
 #include <QWebSocket>
 
+namespace {
+// A frame's text for the console: cut after a fixed length, with its whole length given.
+QString shownFrame(const QString &text)
+{
+    if (text.size() <= WebSocketService::printedFrameChars)
+        return text;
+    return text.left(WebSocketService::printedFrameChars)
+        + QStringLiteral("… (%1 characters in all)").arg(text.size());
+}
+} // namespace
+
 WebSocketService::WebSocketService(QObject *parent) : QObject(parent) { }
 
 WebSocketService &WebSocketService::instance()
@@ -50,6 +61,8 @@ void WebSocketService::openChannel(const QString &code, const QString &classId)
     m_unsent.clear();
 
     auto *channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    channel->setMaxAllowedIncomingFrameSize(maxIncomingBytes);
+    channel->setMaxAllowedIncomingMessageSize(maxIncomingBytes);
     m_channel = channel;
     setConnected(true);
 
@@ -71,6 +84,10 @@ void WebSocketService::openChannel(const QString &code, const QString &classId)
                 Console::print(QStringLiteral("WebSocket Error: ") + channel->errorString());
             });
     connect(channel, &QWebSocket::disconnected, this, [this, channel] {
+        if (channel->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            Console::print(QStringLiteral("WebSocket Error: an incoming frame larger than %1 "
+                                          "bytes was refused")
+                               .arg(maxIncomingBytes));
         if (channel == m_channel)
             setConnected(false);
         else
@@ -128,15 +145,17 @@ void WebSocketService::receive(const QString &text)
 {
     const std::optional<QJsonValue> value = parseJsonValue(text.toUtf8());
     if (!value) {
-        Console::print(QStringLiteral("Error decoding message: not JSON: ") + text);
+        Console::print(QStringLiteral("Error decoding message: not JSON: ") + shownFrame(text));
         return;
     }
-    Console::print(jsonText(*value));
+    const QString decoded = jsonText(*value);
     if (!value->isObject()) {
+        Console::print(shownFrame(decoded));
         Console::print(QStringLiteral("Error handling message: not a JSON object: ")
-                       + jsonText(*value));
+                       + shownFrame(decoded));
         return;
     }
+    Console::print(decoded);
     announce(ChannelProtocol::read(value->toObject(), text));
 }
 

@@ -25,6 +25,11 @@ public:
     // How long the opening handshake may take before the attempt counts as failed (as long as an
     // HTTP request may wait).
     static constexpr qint64 handshakeTimeoutMs = 40'000;
+    // The largest incoming frame or message taken (the student client's are a few hundred bytes);
+    // a larger one is refused before it is read, and ends the channel.
+    static constexpr qint64 maxIncomingBytes = 4 * 1024 * 1024;
+    // How much of a frame that is no message the console shows.
+    static constexpr qsizetype printedFrameChars = 200;
 
     // Opens a channel for the pairing `code` and class id, unless one is open already. Returns
     // once the channel object exists (before its handshake); an unusable address only shows on

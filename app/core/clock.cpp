@@ -35,6 +35,12 @@ qint64 SystemClock::nowUs() const
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+qint64 SystemClock::steadyUs() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 Clock::TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> callback)
 {
     const TimerId id = m_nextId++;
@@ -66,7 +72,7 @@ VirtualClock::VirtualClock(const QDateTime &start) : m_nowUs(start.toMSecsSinceE
 Clock::TimerId VirtualClock::schedule(qint64 delayMs, std::function<void()> callback)
 {
     const TimerId id = m_nextId++;
-    m_queue.emplace(m_nowUs + std::max<qint64>(0, delayMs) * 1000,
+    m_queue.emplace(m_steadyUs + std::max<qint64>(0, delayMs) * 1000 + m_lateUs,
                     Entry { id, std::move(callback) });
     return id;
 }
@@ -83,14 +89,17 @@ void VirtualClock::cancel(TimerId id)
 
 void VirtualClock::advanceUs(qint64 us)
 {
-    const qint64 target = m_nowUs + us;
+    const qint64 target = m_steadyUs + us;
     // Callbacks may schedule further callbacks; those due before the target run in this call too.
     while (!m_queue.empty() && m_queue.begin()->first <= target) {
         auto node = m_queue.extract(m_queue.begin());
-        m_nowUs = std::max(m_nowUs, node.key());
+        const qint64 step = std::max<qint64>(0, node.key() - m_steadyUs);
+        m_steadyUs += step;
+        m_nowUs += step;
         node.mapped().callback();
     }
-    m_nowUs = target;
+    m_nowUs += target - m_steadyUs;
+    m_steadyUs = target;
 }
 
 void VirtualClock::setNow(const QDateTime &time)
@@ -108,8 +117,11 @@ PeriodicTimer::~PeriodicTimer()
 void PeriodicTimer::start(qint64 intervalMs)
 {
     stop();
-    m_intervalMs = intervalMs;
+    m_intervalMs = std::max<qint64>(1, intervalMs);
     m_active = true;
+    m_clock = &Clock::instance();
+    m_startUs = m_clock->steadyUs();
+    m_ticks = 0;
     arm();
 }
 
@@ -123,8 +135,12 @@ void PeriodicTimer::stop()
 
 void PeriodicTimer::arm()
 {
-    m_clock = &Clock::instance();
-    m_pending = m_clock->schedule(m_intervalMs, [this] {
+    // The next tick due after the present moment.
+    const qint64 intervalUs = m_intervalMs * 1000;
+    const qint64 sinceStartUs = m_clock->steadyUs() - m_startUs;
+    m_ticks = std::max(m_ticks, sinceStartUs / intervalUs) + 1;
+    const qint64 waitUs = m_startUs + m_ticks * intervalUs - m_clock->steadyUs();
+    m_pending = m_clock->schedule((waitUs + 999) / 1000, [this] {
         m_pending = 0;
         arm();
         Q_EMIT timeout();

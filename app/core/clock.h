@@ -9,6 +9,10 @@
 // The one source of time. Production reads the system clock and schedules with QTimer; tests
 // install a VirtualClock and advance it, so a 15-minute countdown or a 7-day expiry runs in
 // milliseconds. Nothing outside this file reads the system time or starts a QTimer.
+//
+// Two readings: the wall time (nowUs, now), for times of day shown and dates stored, which jumps
+// when the system's time is set; and the steady time (steadyUs), which only ever moves on, for
+// every duration and deadline.
 class Clock
 {
 public:
@@ -18,11 +22,14 @@ public:
 
     // Microseconds since the Unix epoch.
     virtual qint64 nowUs() const = 0;
+    // Microseconds on a clock that never goes back, from an arbitrary start.
+    virtual qint64 steadyUs() const = 0;
     // Runs `callback` once, `delayMs` from now, on the UI thread. Returns an id for cancel().
     virtual TimerId schedule(qint64 delayMs, std::function<void()> callback) = 0;
     virtual void cancel(TimerId id) = 0;
 
     qint64 nowMs() const { return nowUs() / 1000; }
+    qint64 steadyMs() const { return steadyUs() / 1000; }
     // The present local date and time (millisecond precision).
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
@@ -50,6 +57,7 @@ class SystemClock final : public Clock
 public:
     ~SystemClock() override;
     qint64 nowUs() const override;
+    qint64 steadyUs() const override;
     TimerId schedule(qint64 delayMs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
 
@@ -59,19 +67,24 @@ private:
 };
 
 // A clock that stands still until a test advances it; due callbacks run in time order, each with
-// the clock showing its due time.
+// the clock showing the time it runs at. Its steady time moves with advanceMs only; setNow moves
+// the wall time alone, as setting the system's time would. With a lateness set, every callback
+// runs that long after its due time, as on a busy UI thread.
 class VirtualClock final : public Clock
 {
 public:
     explicit VirtualClock(const QDateTime &start = QDateTime(QDate(2026, 3, 1), QTime(8, 30)));
 
     qint64 nowUs() const override { return m_nowUs; }
+    qint64 steadyUs() const override { return m_steadyUs; }
     TimerId schedule(qint64 delayMs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
 
     void advanceMs(qint64 ms) { advanceUs(ms * 1000); }
     void advanceUs(qint64 us);
     void setNow(const QDateTime &time);
+    // Callbacks scheduled from now on run `lateMs` after they are due.
+    void setLateness(qint64 lateMs) { m_lateUs = lateMs * 1000; }
     int pendingCount() const { return int(m_queue.size()); }
 
 private:
@@ -81,11 +94,15 @@ private:
         std::function<void()> callback;
     };
     qint64 m_nowUs;
+    qint64 m_steadyUs = 0;
+    qint64 m_lateUs = 0;
     TimerId m_nextId = 1;
-    std::multimap<qint64, Entry> m_queue;
+    std::multimap<qint64, Entry> m_queue; // by steady time
 };
 
-// A repeating timer on the clock; emits timeout() every interval until stopped or destroyed.
+// A repeating timer on the clock's steady time; emits timeout() every interval until stopped or
+// destroyed. Ticks are due at start + n intervals, whenever the one before ran: a late tick does
+// not push the later ones back, and ticks missed altogether are not made up for in a burst.
 class PeriodicTimer : public QObject
 {
     Q_OBJECT
@@ -104,6 +121,8 @@ private:
     void arm();
 
     qint64 m_intervalMs = 0;
+    qint64 m_startUs = 0; // steady time of the start
+    qint64 m_ticks = 0; // ticks due so far
     bool m_active = false;
     Clock *m_clock = nullptr; // the clock the pending tick was scheduled on
     Clock::TimerId m_pending = 0;

@@ -20,7 +20,7 @@ QHash<QString, CacheItem> &cache()
 
 void CacheManager::set(const QString &key, const QJsonValue &value)
 {
-    cache().insert(key, CacheItem { value, Clock::instance().nowUs() });
+    cache().insert(key, CacheItem { value, Clock::instance().steadyUs() });
 }
 
 QJsonValue CacheManager::get(const QString &key)
@@ -28,7 +28,7 @@ QJsonValue CacheManager::get(const QString &key)
     const auto item = cache().constFind(key);
     if (item == cache().constEnd())
         return QJsonValue(QJsonValue::Null);
-    if (Clock::instance().nowUs() - item->storedAtUs <= lifetimeUs)
+    if (Clock::instance().steadyUs() - item->storedAtUs <= lifetimeUs)
         return item->value;
     cache().erase(item);
     return QJsonValue(QJsonValue::Null);

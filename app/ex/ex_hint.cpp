@@ -48,7 +48,7 @@ void ToastOverlayModel::show(Kind kind, const QString &text)
     const quint64 id = m_nextId++;
     const int row = int(m_toasts.size());
     beginInsertRows({}, row, row);
-    m_toasts.push_back(Toast { id, kind, text, Clock::instance().nowUs() });
+    m_toasts.push_back(Toast { id, kind, text, Clock::instance().steadyUs() });
     endInsertRows();
     Q_EMIT visibleChanged();
     startFrames();
@@ -71,7 +71,7 @@ void ToastOverlayModel::close(quint64 id)
         return;
     Toast &toast = m_toasts[size_t(row)];
     toast.closing = true;
-    toast.closedAtUs = Clock::instance().nowUs();
+    toast.closedAtUs = Clock::instance().steadyUs();
     // The exit starts from wherever the entry had got to.
     toast.closedFrom = eased(toast.closedAtUs - toast.shownAtUs);
     Q_EMIT dataChanged(index(row), index(row), { ClosingRole });
@@ -100,7 +100,7 @@ void ToastOverlayModel::advanceFrame(quint64 run)
 {
     if (run != m_frameRun)
         return;
-    const qint64 nowUs = Clock::instance().nowUs();
+    const qint64 nowUs = Clock::instance().steadyUs();
     bool animating = false;
     for (size_t row = 0; row < m_toasts.size(); ++row) {
         Toast &toast = m_toasts[row];

@@ -24,78 +24,94 @@ Column {
         radius: 2
         color: HomeStyle.ink87
 
+        // Each row: its label at the left, its content at the right.
         Column {
             anchors.left: parent.left
+            anchors.right: parent.right
             anchors.leftMargin: 16
+            anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            Row {
+            Item {
+                width: parent.width
                 height: 25
 
                 Text {
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: "学生端登录码："
                     color: "white"
                     font.pixelSize: 14
                 }
-                Text {
-                    objectName: "examCodeText"
+                Row {
+                    anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: panel.homeLogic ? panel.homeLogic.examCode : ""
-                    color: HomeStyle.orange
-                    font.family: HomeStyle.textFace
-                    font.pixelSize: 16
-                    font.letterSpacing: 1.5
+
+                    Text {
+                        objectName: "examCodeText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: panel.homeLogic ? panel.homeLogic.examCode : ""
+                        color: HomeStyle.orange
+                        font.family: HomeStyle.textFace
+                        font.pixelSize: 16
+                        font.letterSpacing: 1.5
+                    }
+                    Item { width: 60; height: 1 }
                 }
-                Item { width: 60; height: 1 }
             }
 
-            Row {
+            Item {
+                width: parent.width
                 height: 25
 
                 Text {
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: "连接状态："
                     color: "white"
                     font.pixelSize: 14
                 }
-                Text {
-                    objectName: "connectionStatusText"
+                Row {
+                    anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: panel.homeLogic ? panel.homeLogic.connectionStatus : ""
-                    color: HomeStyle.green
-                    font.family: HomeStyle.textFace
-                    font.pixelSize: 14
-                }
-                Item { width: 25; height: 1 }
-                Button {
-                    id: connectButton
-                    objectName: "connectButton"
-                    width: 60
-                    height: 25
-                    padding: 0
-                    text: "连接"
-                    enabled: !!panel.homeLogic && panel.homeLogic.canConnect
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.name: text
-                    onClicked: panel.homeLogic.connectTeacher()
-                    Keys.onReturnPressed: if (enabled) clicked()
-
-                    contentItem: Text {
-                        text: connectButton.text
-                        color: "white"
-                        font.pixelSize: 13
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                    Text {
+                        objectName: "connectionStatusText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: panel.homeLogic ? panel.homeLogic.connectionStatus : ""
+                        color: HomeStyle.green
+                        font.family: HomeStyle.textFace
+                        font.pixelSize: 14
                     }
-                    background: Rectangle {
-                        radius: 6
-                        color: !connectButton.enabled ? HomeStyle.blueGrey
-                                                      : connectButton.down ? Qt.darker(HomeStyle.blue, 1.15)
-                                                                           : HomeStyle.blue
-                        border.width: connectButton.visualFocus ? 2 : 0
-                        border.color: "white"
+                    Item { width: 25; height: 1 }
+                    Button {
+                        id: connectButton
+                        objectName: "connectButton"
+                        width: 60
+                        height: 25
+                        padding: 0
+                        text: "连接"
+                        enabled: !!panel.homeLogic && panel.homeLogic.canConnect
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: text
+                        onClicked: panel.homeLogic.connectTeacher()
+                        Keys.onReturnPressed: if (enabled) clicked()
+
+                        contentItem: Text {
+                            text: connectButton.text
+                            color: "white"
+                            font.pixelSize: 13
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            radius: 6
+                            color: !connectButton.enabled ? HomeStyle.blueGrey
+                                                          : connectButton.down ? Qt.darker(HomeStyle.blue, 1.15)
+                                                                               : HomeStyle.blue
+                            border.width: connectButton.visualFocus ? 2 : 0
+                            border.color: "white"
+                        }
                     }
                 }
             }

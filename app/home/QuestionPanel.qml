@@ -48,7 +48,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 200
                 height: 150
-                source: HomeStyle.images + "no_questions_bg.jpg"
+                source: HomeStyle.images + "no_questions_bg.png"
                 fillMode: Image.PreserveAspectFit
                 smooth: true
                 mipmap: true

@@ -4,8 +4,8 @@ import QtQuick
 import Corvasse
 
 // Shown while the student chooses a unit on the student client: a spinner and the exam
-// controller's selecting text in white, centred on a transparent ground. Only the controller
-// closes it.
+// controller's selecting text in white, centred on a transparent ground over the dimmed screen.
+// Only the controller closes it.
 Item {
     id: dialog
     objectName: "selectionDialog"

@@ -5,8 +5,8 @@ import QtQuick.Controls.Basic
 import Corvasse
 
 // The timer column: the countdown clock, the used time once the unit is stopped, the
-// "分段计时" button and the lengths of the segments marked so far. It takes the height it is
-// given; the segment list takes what the clock, summary and button leave.
+// "分段计时" button and the lengths of the segments marked so far, in a white box 550 high on the
+// column's red ground; the segment list takes what the clock, summary and button leave of it.
 Rectangle {
     id: column
     // Null until the home screen is first shown.
@@ -50,9 +50,10 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: header.bottom
-        anchors.bottom: parent.bottom
         anchors.margins: 16
         anchors.topMargin: 0
+        // 550 high, with the red ground of the column below it.
+        height: 550
         radius: 2
         color: "white"
 

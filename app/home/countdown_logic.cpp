@@ -49,6 +49,8 @@ void Countdown::startTimer()
     log(QStringLiteral("开始计时"));
     m_isFinished = false;
     setRunning(true);
+    m_runStartMs = Clock::instance().steadyMs();
+    m_remainingAtRunStart = m_remainingSeconds;
     m_timer.start(tickMs);
     send(ChannelProtocol::TimerAction::start);
 }
@@ -56,9 +58,7 @@ void Countdown::startTimer()
 void Countdown::tick()
 {
     if (m_remainingSeconds > 0) {
-        --m_remainingSeconds;
-        Q_EMIT stateChanged();
-        m_tickController.add(m_remainingSeconds);
+        followTheClock();
         return;
     }
     // Run out: nothing logged or sent, and the unit stays open.
@@ -66,8 +66,27 @@ void Countdown::tick()
     setRunning(false);
 }
 
+void Countdown::followTheClock()
+{
+    if (!m_isRunning)
+        return;
+    // The whole seconds gone since this run started, by the steady clock: a late tick shows the
+    // time as it is, and no delay of a tick adds to the teacher's minutes. A tick runs on or just
+    // after its second; the tolerance keeps one that comes a hair early from showing the second
+    // before.
+    constexpr qint64 toleranceMs = 50;
+    const qint64 gone = (Clock::instance().steadyMs() - m_runStartMs + toleranceMs) / tickMs;
+    const qint64 remaining = std::max<qint64>(0, m_remainingAtRunStart - gone);
+    if (remaining >= m_remainingSeconds)
+        return;
+    m_remainingSeconds = remaining;
+    Q_EMIT stateChanged();
+    m_tickController.add(m_remainingSeconds);
+}
+
 void Countdown::pause()
 {
+    followTheClock();
     log(QStringLiteral("暂停计时"));
     m_isFinished = false;
     setRunning(false);
@@ -95,6 +114,7 @@ QCoro::Task<> Countdown::stop(qint64 unitId)
 {
     if (unitId <= 0)
         return nothingToReport();
+    followTheClock();
     log(QStringLiteral("停止计时 - 单元ID: ") + QString::number(unitId));
     m_timer.stop();
     m_isStopped = true;
@@ -107,6 +127,7 @@ QCoro::Task<> Countdown::stop(qint64 unitId)
 
 void Countdown::markSegment()
 {
+    followTheClock();
     log(QStringLiteral("标记分段计时"));
     if (m_isRunning) {
         m_segmentDurations.append(m_lastMarkSeconds - m_remainingSeconds);

@@ -11,7 +11,8 @@
 #include <QQmlEngine>
 #include <QStringList>
 
-// Times a student's answer: 15 minutes counted down in whole seconds on the clock, paused and
+// Times a student's answer: 15 minutes counted down in whole seconds of the steady clock (a tick
+// shows the seconds gone since the run started, not a count of ticks), paused and
 // resumed, split into segments, and stopped when the unit ends, which reports the unit as
 // completed. Every action is mirrored to the student client as a "timer" message, and every action
 // but reset goes to the system log it is given. The home screen owns one and releases it when it
@@ -72,6 +73,8 @@ private:
     void startTimer();
     void pause();
     void tick();
+    // Brings the remaining seconds up to the steady clock while running.
+    void followTheClock();
     void setRunning(bool running);
     void log(const QString &text);
     void send(ChannelProtocol::TimerAction action);
@@ -88,6 +91,8 @@ private:
     bool m_isFinished = false;
     qint64 m_remainingSeconds = fullSeconds;
     qint64 m_lastMarkSeconds = fullSeconds;
+    qint64 m_runStartMs = 0; // steady time the present run started at
+    qint64 m_remainingAtRunStart = fullSeconds;
     QList<qint64> m_segmentDurations;
     SegmentModel m_segments;
 };

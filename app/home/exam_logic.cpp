@@ -168,8 +168,7 @@ void ExamLogic::beginSelection()
     Route route = Route::modal(RouteKind::selectionDialog,
                                { { QStringLiteral("examLogic"), QVariant::fromValue(this) } });
     route.barrierDismissible = false;
-    route.refusesBack = true;
-    route.barrierColor = Qt::transparent;
+    route.refusesBack = true; // the screen beneath is dimmed, as under any modal dialog
     detach(Navigator::instance().showDialog(route), QStringLiteral("The selection dialog"));
 }
 
@@ -196,9 +195,9 @@ QCoro::Task<qint64> ExamLogic::awaitUnitChoice()
     // A choice that came before (after an earlier run had given up waiting) is taken at once.
     if (m_home && m_home->selectedUnitId() > 0)
         co_return m_home->selectedUnitId();
-    const qint64 deadline = Clock::instance().nowMs() + choiceTimeoutMs;
+    const qint64 deadline = Clock::instance().steadyMs() + choiceTimeoutMs;
     for (qint64 left = choiceTimeoutMs; left > 0 && m_home;
-         left = deadline - Clock::instance().nowMs()) {
+         left = deadline - Clock::instance().steadyMs()) {
         const std::optional<qint64> chosen
             = co_await SignalWait<qint64>(m_home.data(), &HomeLogic::unitChosen, left, this);
         if (!self || !chosen)

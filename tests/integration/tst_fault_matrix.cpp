@@ -434,40 +434,58 @@ private Q_SLOTS:
         QVERIFY(stored() == before);
     }
 
-    // Frames from the server that are no message: each is ignored with its console line, the
-    // channel stays open and later messages are handled; nothing stored changes.
+    // Frames from the server that are no message: each is ignored with its console line (a long
+    // one cut), the channel stays open and later messages are handled. A frame beyond the size
+    // limit is refused unread and ends the channel, shown at the next heartbeat, and "连接"
+    // pairs again. Nothing stored changes.
     void framesThatAreNoMessagesAreIgnored_data()
     {
         QTest::addColumn<QJsonObject>("frame"); // the body of /__control/teacher_frame
         QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("ends"); // the channel
+        const QString refused = QStringLiteral(
+            "WebSocket Error: an incoming frame larger than 4194304 bytes was refused");
 
         QTest::newRow("garbage text")
             << QJsonObject { { QStringLiteral("text"), QStringLiteral("\x01garbage {") } }
-            << QStringLiteral("Error decoding message: not JSON: \x01garbage {");
+            << QStringLiteral("Error decoding message: not JSON: \x01garbage {") << false;
         QTest::newRow("JSON, not an object")
             << QJsonObject { { QStringLiteral("text"), QStringLiteral("[1,2]") } }
-            << QStringLiteral("Error handling message: not a JSON object: [1,2]");
+            << QStringLiteral("Error handling message: not a JSON object: [1,2]") << false;
         QTest::newRow("an object of no known type")
             << QJsonObject { { QStringLiteral("text"), QStringLiteral(R"({"type":"夜"})") } }
-            << QStringLiteral("Unknown message type: 夜");
-        QTest::newRow("binary") << QJsonObject {
-            { QStringLiteral("binary"), QStringLiteral("AP8Q") }
-        } << QStringLiteral("WebSocket frame ignored: a binary frame of 3 bytes is not a message");
-        QTest::newRow("oversized binary, 16 MiB")
+            << QStringLiteral("Unknown message type: 夜") << false;
+        QTest::newRow("binary")
+            << QJsonObject { { QStringLiteral("binary"), QStringLiteral("AP8Q") } }
+            << QStringLiteral("WebSocket frame ignored: a binary frame of 3 bytes is not a message")
+            << false;
+        QTest::newRow("binary of 3 MiB")
             << QJsonObject { { QStringLiteral("binary"), QStringLiteral("AAAAAAAA") },
-                             { QStringLiteral("repeat"), 16 * 1024 * 1024 / 6 } }
+                             { QStringLiteral("repeat"), 3 * 1024 * 1024 / 6 } }
             << QStringLiteral(
                    "WebSocket frame ignored: a binary frame of %1 bytes is not a message")
-                   .arg(16 * 1024 * 1024 / 6 * 6);
-        QTest::newRow("oversized text, 1 MiB")
+                   .arg(3 * 1024 * 1024 / 6 * 6)
+            << false;
+        QTest::newRow("text of 1 MiB, printed cut")
             << QJsonObject { { QStringLiteral("text"), QStringLiteral("{") },
                              { QStringLiteral("repeat"), 1024 * 1024 } }
-            << QStringLiteral("Error decoding message: not JSON: ") + QString(1024 * 1024, u'{');
+            << QStringLiteral("Error decoding message: not JSON: ") + QString(200, u'{')
+                + QStringLiteral("… (1048576 characters in all)")
+            << false;
+        QTest::newRow("binary of 16 MiB, refused")
+            << QJsonObject { { QStringLiteral("binary"), QStringLiteral("AAAAAAAA") },
+                             { QStringLiteral("repeat"), 16 * 1024 * 1024 / 6 } }
+            << refused << true;
+        QTest::newRow("text of 5 MiB, refused")
+            << QJsonObject { { QStringLiteral("text"), QStringLiteral("{") },
+                             { QStringLiteral("repeat"), 5 * 1024 * 1024 } }
+            << refused << true;
     }
     void framesThatAreNoMessagesAreIgnored()
     {
         QFETCH(QJsonObject, frame);
         QFETCH(QString, line);
+        QFETCH(bool, ends);
 
         storeEverything();
         runTask(ConfigUtil::initialize());
@@ -484,7 +502,21 @@ private Q_SLOTS:
             sent.value(QStringLiteral("data")).toObject().value(QStringLiteral("teachers")).toInt(),
             1);
         QTRY_VERIFY_WITH_TIMEOUT(console.contains(line), 20000);
+        QCOMPARE(console.lines().filter(QStringLiteral("WebSocket Error")).size(), ends ? 1 : 0);
+        if (ends) {
+            QTRY_VERIFY(!service.isConnected());
+            m_env->clock.advanceMs(HomeLogic::heartbeatMs);
+            QCOMPARE(home->connectionStatus(), QStringLiteral("连接失败"));
+            QVERIFY(home->canConnect());
+            home->connectTeacher();
+            QTRY_COMPARE(home->connectionStatus(), QStringLiteral("教师端已连接"));
+            QVERIFY(stored() == before);
+            return;
+        }
         QVERIFY(service.isConnected());
+        // No console line is longer than a cut frame and its prefix.
+        for (const QString &printed : console.lines())
+            QVERIFY(printed.size() < 300);
 
         // Still connected and answered: the heartbeat's status comes back.
         m_env->clock.advanceMs(HomeLogic::heartbeatMs);

@@ -94,6 +94,28 @@ private Q_SLOTS:
         QCOMPARE(m_env->clock.pendingCount(), 0);
     }
 
+    // Ticks are due at start + n intervals: a late one does not push the later ones back, and
+    // those missed while one was very late are not made up for in a burst. setNow (the wall time
+    // set) moves no tick.
+    void periodicTimerKeepsToItsStart()
+    {
+        PeriodicTimer timer;
+        QList<qint64> ticks;
+        const qint64 start = m_env->clock.steadyMs();
+        connect(&timer, &PeriodicTimer::timeout, this,
+                [&] { ticks.append(m_env->clock.steadyMs() - start); });
+        m_env->clock.setLateness(300);
+        timer.start(1000);
+        m_env->clock.advanceMs(3200);
+        QCOMPARE(ticks, (QList<qint64> { 1300, 2300 }));
+        m_env->clock.setLateness(2700); // the tick armed at 3.3 s, due at 4 s, comes at 6.7 s
+        m_env->clock.advanceMs(200);
+        m_env->clock.setLateness(0);
+        m_env->clock.setNow(QDateTime::fromMSecsSinceEpoch(0).addYears(1));
+        m_env->clock.advanceMs(3900);
+        QCOMPARE(ticks, (QList<qint64> { 1300, 2300, 3300, 6700, 7000 }));
+    }
+
     void detachedFailureIsPrintedNotLost()
     {
         ConsoleCapture console;

@@ -171,6 +171,73 @@ private Q_SLOTS:
         QCOMPARE(countdown.totalSeconds(), qint64(900));
     }
 
+    // Every tick comes late, as on a busy UI thread: the countdown still follows the clock, so 900
+    // late ticks end at 0:00 exactly 900 s after the start (plus the one tick's lateness), with the
+    // segments and the used time right; no second is shown twice or lost.
+    void lateTicksKeepTheTime_data()
+    {
+        QTest::addColumn<qint64>("lateMs");
+        QTest::newRow("on time") << qint64(0);
+        QTest::newRow("300 ms late") << qint64(300);
+        QTest::newRow("900 ms late") << qint64(900);
+    }
+    void lateTicksKeepTheTime()
+    {
+        QFETCH(qint64, lateMs);
+        m_env->clock.setLateness(lateMs);
+        Countdown countdown(WebSocketService::instance(), *m_log);
+        QList<qint64> shown;
+        connect(&countdown, &Countdown::stateChanged, this, [&] {
+            if (shown.isEmpty() || shown.last() != countdown.remainingSeconds())
+                shown.append(countdown.remainingSeconds());
+        });
+        const qint64 start = m_env->clock.steadyMs();
+        countdown.startOrResume();
+        m_env->clock.advanceMs(75'000 + lateMs);
+        countdown.markSegment();
+        QCOMPARE(countdown.remainingSeconds(), qint64(825));
+        m_env->clock.advanceMs(825'000 - 1 - lateMs);
+        QCOMPARE(countdown.remainingSeconds(), qint64(1)); // not yet: 900 s less a millisecond
+        m_env->clock.advanceMs(1 + lateMs);
+        QCOMPARE(countdown.remainingSeconds(), qint64(0));
+        QCOMPARE(m_env->clock.steadyMs() - start, 900'000 + lateMs);
+        countdown.markSegment();
+        QCOMPARE(countdown.segmentDurations(), (QList<qint64> { 75, 825 }));
+        QVERIFY(countdown.isRunning());
+        m_env->clock.advanceMs(1000);
+        QVERIFY(!countdown.isRunning()); // run out one second later
+        // Every second from 899 down to 0 shown once, in order.
+        QCOMPARE(shown.size(), 900);
+        QCOMPARE(shown.first(), qint64(899));
+        QCOMPARE(shown.last(), qint64(0));
+    }
+
+    // A tick more than a second late shows the time as it is; the next ones are on their
+    // seconds again, and paused time never counts.
+    void aVeryLateTickShowsTheTimeAsItIs()
+    {
+        Countdown countdown(WebSocketService::instance(), *m_log);
+        countdown.startOrResume();
+        m_env->clock.advanceMs(1500);
+        QCOMPARE(countdown.remainingSeconds(), qint64(899));
+        // The tick of second 2 comes on time; the one it arms, of second 3, comes 2.5 s late.
+        m_env->clock.setLateness(2500);
+        m_env->clock.advanceMs(500);
+        QCOMPARE(countdown.remainingSeconds(), qint64(898));
+        m_env->clock.setLateness(0);
+        m_env->clock.advanceMs(3499);
+        QCOMPARE(countdown.remainingSeconds(), qint64(898)); // still waiting at 5.499 s
+        m_env->clock.advanceMs(1); // it comes at 5.5 s, showing the time as it is
+        QCOMPARE(countdown.remainingSeconds(), qint64(895));
+        m_env->clock.advanceMs(500); // the tick of second 6, on time again
+        QCOMPARE(countdown.remainingSeconds(), qint64(894));
+        countdown.startOrResume(); // paused at 6 s
+        m_env->clock.advanceMs(60'000);
+        countdown.startOrResume();
+        m_env->clock.advanceMs(1000);
+        QCOMPARE(countdown.remainingSeconds(), qint64(893));
+    }
+
     void streamsReachThePresentListenersLaterAndInOrder()
     {
         Countdown countdown(WebSocketService::instance(), *m_log);
