@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 // The lightness (0 black to 255 white) drawn at `point` (in the window's units) of `shot`, a
@@ -244,11 +245,29 @@ private Q_SLOTS:
         QCOMPARE(text->property("text").toString(), QStringLiteral("考生正在选取题目..."));
         QCOMPARE(text->property("color").value<QColor>(), QColor(Qt::white));
         QVERIFY(m_app->item("selectionDialog"));
-        // Centred, over a ground that leaves the screen beneath as it was.
+        // Centred, on a transparent ground over the screen dimmed as under any modal dialog, so
+        // the white text stands out: at least 4.5:1 against the ground on both sides of it.
         const QPointF centre = text->mapToScene(QPointF(text->width() / 2, 0));
         QVERIFY(qAbs(centre.x() - m_app->window()->width() / 2.0) < 1);
-        QTRY_VERIFY(m_app->grab().pixel(2, 2) == before.pixel(2, 2));
-        m_app->screenshot(QStringLiteral("selection-dialog"));
+        QTRY_VERIFY(m_app->grab().pixel(2, 2) != before.pixel(2, 2));
+        const QImage shot = m_app->screenshot(QStringLiteral("selection-dialog"));
+        const auto luminance = [](QColor colour) {
+            const auto linear = [](double c) {
+                return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+                + 0.0722 * linear(colour.blueF());
+        };
+        const qreal ratio = shot.devicePixelRatio();
+        for (const QPointF &beside : { QPointF(-12, text->height() / 2),
+                                       QPointF(text->width() + 12, text->height() / 2) }) {
+            const QPointF at = text->mapToScene(beside) * ratio;
+            const QColor ground = shot.pixelColor(at.toPoint());
+            const double contrast = 1.05 / (luminance(ground) + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(contrast).arg(ground.name())));
+            // Darker than the screen beneath it was.
+            QVERIFY(ground.lightness() < before.pixelColor(at.toPoint()).lightness());
+        }
 
         // Neither a click outside nor Escape closes it; the controller does.
         Navigator::instance().back();

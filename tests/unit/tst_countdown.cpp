@@ -206,9 +206,9 @@ private Q_SLOTS:
         QVERIFY(countdown.isRunning());
         m_env->clock.advanceMs(1000);
         QVERIFY(!countdown.isRunning()); // run out one second later
-        // Every second from 899 down to 0 shown once, in order.
-        QCOMPARE(shown.size(), 900);
-        QCOMPARE(shown.first(), qint64(899));
+        // Every second from 900 down to 0 shown once, in order.
+        QCOMPARE(shown.size(), 901);
+        QCOMPARE(shown.first(), qint64(900));
         QCOMPARE(shown.last(), qint64(0));
     }
 
