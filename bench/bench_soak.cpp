@@ -6,8 +6,11 @@
 //    student's practice from the roster, the simulator chooses a unit, the questions are
 //    deciphered and shown, the countdown runs a few seconds with a segment marked, and the unit is
 //    stopped and reported complete (button 3). After every 20 cycles it prints the resident set
-//    size and the number of live QObjects (counted through Qt's object hooks); after the first
-//    20 both must stay flat: RSS within +-5 %, objects not growing.
+//    size and the number of live QObjects (counted through Qt's object hooks). RSS must stay
+//    within +-5 % of the first 20 cycles'. The live objects vary with what is on screen at the
+//    moment of the count, so they are judged against a band: the least and most of the counts
+//    after 20, 40 and 60 cycles (the warm-up); every later count must stay under the band's top
+//    plus a tenth, and the median of the last three under the warm-up's median plus a tenth.
 // 2. Relaying: the practice server with many teacher/student pairs at once on loopback (a data
 //    file of its own with one class per pair). Every teacher sends frames to its student and
 //    every student to its teacher, all pairs at the same time; each side must receive exactly
@@ -194,8 +197,8 @@ bool practiceCycles(int cycles)
     std::printf("practice cycles: %d\n%8s %10s %12s %10s\n", cycles, "cycles", "RSS MB", "QObjects",
                 "ms/cycle");
     double firstRss = -1;
-    qint64 firstObjects = -1;
-    bool flat = true;
+    bool rssFlat = true;
+    std::vector<qint64> counts; // live objects after every 20 cycles
     QElapsedTimer timer;
     timer.start();
     for (int done = 1; done <= cycles; ++done) {
@@ -209,17 +212,36 @@ bool practiceCycles(int cycles)
                     double(timer.elapsed()) / (done % 20 ? done % 20 : 20));
         std::fflush(stdout);
         timer.restart();
-        if (firstRss < 0) {
+        counts.push_back(objects);
+        if (firstRss < 0)
             firstRss = rss;
-            firstObjects = objects;
-        } else if (rss > firstRss * 1.05 || rss < firstRss * 0.95 || objects > firstObjects) {
-            flat = false;
-        }
+        else if (rss > firstRss * 1.05 || rss < firstRss * 0.95)
+            rssFlat = false;
     }
-    std::printf("RSS %s within 5 %% of the first 20 cycles' (%.1f MB); live QObjects %s\n",
-                flat ? "stayed" : "did NOT stay", firstRss,
-                flat ? "not growing" : "or objects grew");
-    return flat;
+    std::printf("RSS %s within 5 %% of the first 20 cycles' (%.1f MB)\n",
+                rssFlat ? "stayed" : "did NOT stay", firstRss);
+    constexpr size_t warmUp = 3;
+    if (counts.size() < warmUp + 3) {
+        std::printf("live QObjects: too few counts to judge (run at least 120 cycles)\n");
+        return rssFlat;
+    }
+    const std::vector<qint64> band(counts.begin(), counts.begin() + warmUp);
+    const qint64 top = *std::max_element(band.begin(), band.end());
+    const auto medianOf = [](std::vector<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const qint64 warmMedian = medianOf(band);
+    const qint64 lastMedian = medianOf({ counts.end() - 3, counts.end() });
+    const bool underTop = std::all_of(counts.begin() + warmUp, counts.end(),
+                                      [top](qint64 count) { return count <= top * 11 / 10; });
+    const bool noTrend = lastMedian <= warmMedian * 11 / 10;
+    std::printf("live QObjects: warm-up band %lld-%lld (median %lld); later counts %s its top + "
+                "10 %%; median of the last three %lld, %s the warm-up's + 10 %%\n",
+                (long long)*std::min_element(band.begin(), band.end()), (long long)top,
+                (long long)warmMedian, underTop ? "all under" : "NOT all under",
+                (long long)lastMedian, noTrend ? "under" : "NOT under");
+    return rssFlat && underTop && noTrend;
 }
 
 // A data file with `pairs` classes, each a copy of the sample's first class with its own id and
