@@ -1,8 +1,12 @@
 // The HTTP client's reading of an answer: the body's bytes decoded as JSON, then the envelope
-// {"code", "msg", "data"} read as HttpUtil::verify reads it.
+// {"code", "msg", "data"} read as HttpUtil::verify reads it. Properties: a refusal always shows
+// something, and an envelope written again from what was read (the code of its kind, its data or
+// its message) reads the same.
 #include "core/errors.h"
 #include "data/answer_envelope.h"
 #include "fuzz_support.h"
+
+#include <QJsonObject>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -14,16 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     try {
         const AnswerEnvelope envelope = AnswerEnvelope::read(body);
+        QJsonObject again;
         switch (envelope.kind) {
         case AnswerEnvelope::Kind::ok:
-            FUZZ_EXPECT(!envelope.data.isUndefined());
+            again = { { QStringLiteral("code"), 0 }, { QStringLiteral("data"), envelope.data } };
             break;
         case AnswerEnvelope::Kind::refused:
             FUZZ_EXPECT(!envelope.message.isEmpty()); // a refusal always shows something
+            again = { { QStringLiteral("code"), 7 }, { QStringLiteral("msg"), envelope.message } };
             break;
         case AnswerEnvelope::Kind::loginExpired:
+            again = { { QStringLiteral("code"), 10 } };
             break;
         }
+        const AnswerEnvelope reread = AnswerEnvelope::read(again);
+        FUZZ_EXPECT(reread.kind == envelope.kind);
+        FUZZ_EXPECT(reread.data == envelope.data);
+        FUZZ_EXPECT(reread.message == envelope.message);
     } catch (const AppError &) {
         FUZZ_EXPECT(!body.isObject()); // only a body that is no object fails here
     }
