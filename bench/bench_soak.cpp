@@ -20,6 +20,7 @@
 //
 // Exit code 0 when both parts hold, 1 otherwise.
 
+#include "app_driver.h"
 #include "bench_support.h"
 #include "core/console.h"
 #include "core/navigator.h"
@@ -149,27 +150,16 @@ public:
     }
 
 private:
-    QQuickWindow *window() const
-    {
-        const auto roots = m_engine.rootObjects();
-        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    }
-    QQuickItem *item(const char *name) const
-    {
-        return window() ? findItem(window(), QString::fromLatin1(name)) : nullptr;
-    }
+    QQuickWindow *window() const { return m_driver.window(); }
+    QQuickItem *item(const char *name) const { return m_driver.item(name); }
     bool enabled(const char *name) const
     {
         QQuickItem *target = item(name);
         return target && target->isVisible() && target->isEnabled();
     }
-    HomePageState *homeState() const
-    {
-        QQuickItem *page = item("homePage");
-        return page ? page->property("pageState").value<HomePageState *>() : nullptr;
-    }
-    HomeLogic *home() const { return homeState() ? homeState()->homeLogic() : nullptr; }
-    ExamLogic *exam() const { return homeState() ? homeState()->examLogic() : nullptr; }
+    HomeLogic *home() const { return m_driver.home(); }
+    ExamLogic *exam() const { return m_driver.exam(); }
+    // Not the driver's click, which waits with the test library's macros: this waits in real time.
     void click(const char *name)
     {
         waitUntil([this, name] { return enabled(name); }, 20000, name);
@@ -183,6 +173,7 @@ private:
     PracticeServerProcess &m_server;
     TestEnvironment m_env;
     QQmlApplicationEngine m_engine;
+    AppDriver m_driver { m_engine, m_env.clock };
     StudentSimProcess m_student;
 };
 

@@ -9,10 +9,9 @@
 
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
-    WebSocketService &channel = WebSocketService::instance();
     m_headLogic = new HeadLogic(*ServiceRegistry::instance().findOrPut<LoginLogic>(), this);
-    m_homeLogic = new HomeLogic(channel, this);
-    m_examLogic = new ExamLogic(*m_homeLogic, channel, this);
+    m_homeLogic = new HomeLogic(m_channel, this);
+    m_examLogic = new ExamLogic(*m_homeLogic, m_channel, this);
     m_homeLogic->setPracticeRunner(m_examLogic);
     // A sign-in over an earlier home screen (left beneath the login screen by sign-out) replaces
     // every screen: the earlier state lets go here, before the new screen is made, so the two
@@ -48,7 +47,7 @@ void HomePageState::release()
     }
     if (m_homeLogic)
         m_homeLogic->release();
-    WebSocketService::instance().closeChannel();
+    m_channel.closeChannel();
 }
 
 void HomePageState::shown()
@@ -56,7 +55,7 @@ void HomePageState::shown()
     if (m_shown || m_released)
         return;
     m_shown = true;
-    m_countdown = new Countdown(WebSocketService::instance(), *m_homeLogic->logs(), this);
+    m_countdown = new Countdown(m_channel, *m_homeLogic->logs(), this);
     Q_EMIT countdownLogicChanged();
     detach(connectAfterLoad(), QStringLiteral("Opening the home screen"));
 }

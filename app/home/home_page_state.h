@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channel/web_socket_service.h"
 #include "component/dialogs/prompt_choice.h"
 #include "home/countdown_logic.h"
 #include "home/exam_logic.h"
@@ -82,6 +83,7 @@ private:
     // Pulls the exam without waiting for it, then resets the countdown.
     void pullAndReset();
 
+    WebSocketService &m_channel = WebSocketService::instance(); // the process's one channel
     QPointer<HeadLogic> m_headLogic;
     QPointer<HomeLogic> m_homeLogic;
     QPointer<ExamLogic> m_examLogic;
