@@ -11,14 +11,20 @@
 //    moment of the count, so they are judged against a band: the least and most of the counts
 //    after 20, 40 and 60 cycles (the warm-up); every later count must stay under the band's top
 //    plus a tenth, and the median of the last three under the warm-up's median plus a tenth.
-// 2. Relaying: the practice server with many teacher/student pairs at once on loopback (a data
+// 2. Account cycles: the same application with its records kept in the real Secret Service. Each
+//    cycle signs in on the login screen (the record written), loads the home screen (read),
+//    pairs, runs a practice as above (the kept key half read), and signs out from the panel
+//    under the avatar (read, then written). RSS and live objects are judged as in part 1.
+// 3. Relaying: the practice server with many teacher/student pairs at once on loopback (a data
 //    file of its own with one class per pair). Every teacher sends frames to its student and
 //    every student to its teacher, all pairs at the same time; each side must receive exactly
 //    what its partner sent, in order.
 //
-//   <dir>/bench/bench_soak [cycles] [pairs] [frames]   (defaults 200, 50, 200)
+//   scripts/with-keyring <dir>/bench/bench_soak [cycles] [account cycles] [pairs] [frames]
+//   (defaults 200, 200, 50, 200; 0 cycles leaves a part out; part 2 needs the Secret Service,
+//   which with-keyring provides)
 //
-// Exit code 0 when both parts hold, 1 otherwise.
+// Exit code 0 when every part holds, 1 otherwise.
 
 #include "app_driver.h"
 #include "bench_support.h"
@@ -29,10 +35,12 @@
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
 #include "home/home_page_state.h"
+#include "login/captcha_image.h"
 #include "main.h"
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/desktop_services.h"
+#include "services/keychain_secure_store.h"
 #include "student_sim_process.h"
 #include "test_environment.h"
 #include "test_util.h"
@@ -45,15 +53,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <unordered_set>
 
 // Qt's hooks for tools that follow objects (exported by QtCore; the header is private).
 extern Q_CORE_EXPORT quintptr qtHookData[];
@@ -64,20 +76,51 @@ const QByteArray k1 = QByteArray(32, 'q');
 const QByteArray k2 = QByteArray(32, 'Z');
 
 // Live QObjects in the process: every construction and destruction passes through the hooks.
+// Their addresses are kept too, so that the kinds that grew can be named.
 QAtomicInteger<qint64> g_liveObjects = 0;
-void objectAdded(QObject *)
+QMutex g_liveLock;
+std::unordered_set<QObject *> *g_live = nullptr;
+void objectAdded(QObject *object)
 {
     ++g_liveObjects;
+    const QMutexLocker locker(&g_liveLock);
+    g_live->insert(object);
 }
-void objectRemoved(QObject *)
+void objectRemoved(QObject *object)
 {
     --g_liveObjects;
+    const QMutexLocker locker(&g_liveLock);
+    g_live->erase(object);
 }
 void countObjects()
 {
+    g_live = new std::unordered_set<QObject *>;
     enum { addQObjectHook = 3, removeQObjectHook = 4 }; // QHooks::AddQObject, RemoveQObject
     qtHookData[addQObjectHook] = reinterpret_cast<quintptr>(&objectAdded);
     qtHookData[removeQObjectHook] = reinterpret_cast<quintptr>(&objectRemoved);
+}
+// The live objects of the UI thread by class.
+std::map<QByteArray, qint64> objectsByClass()
+{
+    const QMutexLocker locker(&g_liveLock);
+    std::map<QByteArray, qint64> counts;
+    for (QObject *object : *g_live)
+        if (object->thread() == QThread::currentThread())
+            ++counts[QByteArray(object->metaObject()->className())];
+    return counts;
+}
+// The classes with more live objects than in `before`, the most grown first.
+void printGrowth(const std::map<QByteArray, qint64> &before)
+{
+    std::vector<std::pair<qint64, QByteArray>> grown;
+    for (const auto &[name, count] : objectsByClass())
+        if (const qint64 more = count - (before.count(name) ? before.at(name) : 0); more > 0)
+            grown.emplace_back(more, name);
+    std::sort(grown.rbegin(), grown.rend());
+    std::printf("grew since the first count:");
+    for (size_t i = 0; i < grown.size() && i < 12; ++i)
+        std::printf(" %s +%lld", grown[i].second.constData(), (long long)grown[i].first);
+    std::printf("\n");
 }
 
 double residentMb()
@@ -105,26 +148,69 @@ void waitUntil(const std::function<bool()> &condition, int timeoutMs, const char
         fail(QStringLiteral("timed out waiting for ") + QLatin1String(what));
 }
 
-// The application, signed in, on its home screen, paired with the simulator.
+// Lets virtual time pass in quarter seconds (pauses, entrances, polls) until `condition` holds.
+void passTimeUntil(VirtualClock &clock, const std::function<bool()> &condition, int timeoutMs,
+                   const char *what)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired()) {
+        clock.advanceMs(250);
+        // Real time too, for what the servers and the keyring answer.
+        QTest::qWaitFor(condition, 25);
+    }
+    if (!condition())
+        fail(QStringLiteral("timed out waiting for ") + QLatin1String(what));
+}
+
+// The application against the practice server and the student simulator. Records in memory: it
+// starts signed in, on its home screen, paired with the simulator. Records in the real Secret
+// Service: it starts on the login screen, and each account cycle signs in and out.
 class PracticeSoak
 {
 public:
-    explicit PracticeSoak(PracticeServerProcess &server) : m_server(server)
+    enum class Records { InMemory, InSecretService };
+
+    PracticeSoak(PracticeServerProcess &server, Records records) : m_server(server)
     {
         m_env.useSettings({ server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(m_engine));
-        signIn();
+        if (records == Records::InSecretService)
+            Platform::registerSecureStore(
+                std::make_unique<KeychainSecureStore>(QStringLiteral("Corvasse-soak")));
+        else
+            signIn();
         runTask(appMain(m_engine));
-        waitUntil([this] { return item("homePage") && home() && !home()->examCode().isEmpty(); },
-                  20000, "the home screen");
-        m_env.clock.advanceMs(HomePageState::firstConnectionDelayMs);
-        waitUntil([this] { return home()->connectionStatus() == QStringLiteral("教师端已连接"); },
-                  20000, "the channel");
-        if (!m_student.start(server.baseUrl(), home()->examCode(), home()->classId(),
-                             { QStringLiteral("--select-delay-ms"), QStringLiteral("0") }))
-            fail(m_student.errorString());
-        waitUntil([this] { return home()->connectionStatus() == QStringLiteral("匹配成功"); },
-                  20000, "the pairing");
+        if (records == Records::InMemory)
+            openHome();
+    }
+
+    // Sign-in on the login screen, the home screen and the pairing; then a practice; then
+    // sign-out from the panel under the avatar, back to the login screen.
+    void accountCycle()
+    {
+        passTimeUntil(
+            m_env.clock, [this] { return captchaReady(); }, 20000, "the login screen's captcha");
+        item("passwordInput")->setProperty("text", classPassword);
+        item("captchaInput")->setProperty("text", captchaAnswer);
+        click("signInButton");
+        // The signed-in home screen replaces the login screen and the one beneath it.
+        passTimeUntil(
+            m_env.clock, [] { return AppDriver::kinds() == QStringList { RouteKind::homePage }; },
+            20000, "the home screen after signing in");
+        openHome();
+        cycle();
+        click("avatar");
+        passTimeUntil(
+            m_env.clock,
+            [this] {
+                QQuickItem *card = item("headCard");
+                return card && card->parentItem()->parentItem()->opacity() == 1.0;
+            },
+            20000, "the panel under the avatar");
+        click("signOutButton");
+        passTimeUntil(
+            m_env.clock, [] { return AppDriver::kinds().endsWith(QStringLiteral("LoginPage")); },
+            20000, "the login screen after signing out");
     }
 
     void cycle()
@@ -150,6 +236,36 @@ public:
     }
 
 private:
+    // The home screen with its stored record loaded, connected and paired (the simulator is
+    // started the first time and stays, paired again whenever the teacher connects).
+    void openHome()
+    {
+        waitUntil([this] { return item("homePage") && home() && !home()->examCode().isEmpty(); },
+                  20000, "the home screen");
+        // The first connection attempt comes a second after the record is loaded.
+        passTimeUntil(
+            m_env.clock,
+            [this] {
+                return home()->connectionStatus() == QStringLiteral("教师端已连接")
+                    || home()->connectionStatus() == QStringLiteral("匹配成功");
+            },
+            20000, "the channel");
+        if (!m_studentStarted) {
+            if (!m_student.start(m_server.baseUrl(), home()->examCode(), home()->classId(),
+                                 { QStringLiteral("--select-delay-ms"), QStringLiteral("0") }))
+                fail(m_student.errorString());
+            m_studentStarted = true;
+        }
+        waitUntil([this] { return home()->connectionStatus() == QStringLiteral("匹配成功"); },
+                  20000, "the pairing");
+    }
+    bool captchaReady() const
+    {
+        QQuickItem *captcha = item("captchaImage");
+        return item("passwordInput") && item("captchaInput") && captcha
+            && captcha->property("status").toInt() == int(CaptchaImage::Ready);
+    }
+
     QQuickWindow *window() const { return m_driver.window(); }
     QQuickItem *item(const char *name) const { return m_driver.item(name); }
     bool enabled(const char *name) const
@@ -175,25 +291,23 @@ private:
     QQmlApplicationEngine m_engine;
     AppDriver m_driver { m_engine, m_env.clock };
     StudentSimProcess m_student;
+    bool m_studentStarted = false;
 };
 
-bool practiceCycles(int cycles)
+// Runs `cycles` of `cycle`, printing RSS and live objects after every 20, and judges them: RSS
+// within 5 % of the first count's, live objects within the warm-up's band (see the top).
+bool soak(const char *title, int cycles, const std::function<void()> &cycle)
 {
-    PracticeServerProcess server;
-    if (!server.start(practiceServerOptions(k1, k2) << QStringLiteral("--quiet")))
-        fail(server.errorString());
-    Console::setSink([](const QString &) {});
-    PracticeSoak soak(server);
-
-    std::printf("practice cycles: %d\n%8s %10s %12s %10s\n", cycles, "cycles", "RSS MB", "QObjects",
+    std::printf("%s: %d\n%8s %10s %12s %10s\n", title, cycles, "cycles", "RSS MB", "QObjects",
                 "ms/cycle");
     double firstRss = -1;
     bool rssFlat = true;
     std::vector<qint64> counts; // live objects after every 20 cycles
+    std::map<QByteArray, qint64> firstClasses;
     QElapsedTimer timer;
     timer.start();
     for (int done = 1; done <= cycles; ++done) {
-        soak.cycle();
+        cycle();
         if (done % 20 != 0 && done != cycles)
             continue;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -204,13 +318,16 @@ bool practiceCycles(int cycles)
         std::fflush(stdout);
         timer.restart();
         counts.push_back(objects);
-        if (firstRss < 0)
+        if (firstRss < 0) {
             firstRss = rss;
-        else if (rss > firstRss * 1.05 || rss < firstRss * 0.95)
+            firstClasses = objectsByClass();
+        } else if (rss > firstRss * 1.05 || rss < firstRss * 0.95)
             rssFlat = false;
     }
     std::printf("RSS %s within 5 %% of the first 20 cycles' (%.1f MB)\n",
                 rssFlat ? "stayed" : "did NOT stay", firstRss);
+    printGrowth(firstClasses);
+
     constexpr size_t warmUp = 3;
     if (counts.size() < warmUp + 3) {
         std::printf("live QObjects: too few counts to judge (run at least 120 cycles)\n");
@@ -233,6 +350,19 @@ bool practiceCycles(int cycles)
                 (long long)warmMedian, underTop ? "all under" : "NOT all under",
                 (long long)lastMedian, noTrend ? "under" : "NOT under");
     return rssFlat && underTop && noTrend;
+}
+
+bool practiceCycles(int cycles, PracticeSoak::Records records)
+{
+    PracticeServerProcess server;
+    if (!server.start(practiceServerOptions(k1, k2) << QStringLiteral("--quiet")))
+        fail(server.errorString());
+    Console::setSink([](const QString &) {});
+    PracticeSoak app(server, records);
+    if (records == PracticeSoak::Records::InMemory)
+        return soak("practice cycles", cycles, [&app] { app.cycle(); });
+    return soak("account cycles (records in the Secret Service)", cycles,
+                [&app] { app.accountCycle(); });
 }
 
 // A data file with `pairs` classes, each a copy of the sample's first class with its own id and
@@ -383,13 +513,20 @@ int main(int argc, char *argv[])
     countObjects();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int cycles = args.size() > 1 ? args.at(1).toInt() : 200;
-    const int pairs = args.size() > 2 ? args.at(2).toInt() : 50;
-    const int frames = args.size() > 3 ? args.at(3).toInt() : 200;
+    const auto number = [&args](int index, int fallback) {
+        return args.size() > index ? args.at(index).toInt() : fallback;
+    };
+    const int cycles = number(1, 200);
+    const int accountCycles = number(2, 200);
+    const int pairs = number(3, 50);
+    const int frames = number(4, 200);
     try {
-        const bool cyclesHeld = practiceCycles(cycles);
+        const bool cyclesHeld
+            = cycles == 0 || practiceCycles(cycles, PracticeSoak::Records::InMemory);
+        const bool accountsHeld = accountCycles == 0
+            || practiceCycles(accountCycles, PracticeSoak::Records::InSecretService);
         const bool relayHeld = relaying(pairs, frames);
-        return cyclesHeld && relayHeld ? 0 : 1;
+        return cyclesHeld && accountsHeld && relayHeld ? 0 : 1;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_soak: %s\n", qPrintable(describeError(error)));
         return 1;

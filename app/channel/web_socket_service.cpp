@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 #include <QWebSocket>
+#include <utility>
 
 namespace {
 // A frame's text for the console: cut after a fixed length, with its whole length given.
@@ -135,10 +136,17 @@ void WebSocketService::sendMessage(const OrderedJsonObject &message)
 void WebSocketService::closeChannel()
 {
     m_unsent.clear();
-    if (m_channel)
-        m_channel->close(); // its close still prints, then it is deleted
-    m_channel = nullptr;
+    // Let go of first: a close may end the connection at once, and the channel's own report of
+    // it deletes a channel that no longer speaks for the connection. One that has ended already
+    // reports nothing more.
+    QWebSocket *const channel = std::exchange(m_channel, nullptr);
     setConnected(false);
+    if (!channel)
+        return;
+    if (channel->state() == QAbstractSocket::UnconnectedState)
+        channel->deleteLater();
+    else
+        channel->close(); // its close still prints, then it is deleted
 }
 
 void WebSocketService::receive(const QString &text)

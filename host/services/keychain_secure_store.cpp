@@ -14,6 +14,7 @@
 #ifdef Q_OS_LINUX
 // GLib's signal names clash with Qt's keywords.
 #undef signals
+#include <dlfcn.h>
 #include <gio/gio.h>
 #define signals Q_SIGNALS
 #endif
@@ -63,6 +64,34 @@ bool lockedEntryExists(const QString &service, const QString &key)
 #endif
 }
 
+// The session with the Secret Service that libsecret opens once and keeps for the process ends
+// with the service: once the service has been started again (a new desktop session, the daemon
+// restarted), every exchange on the old session fails with "The session does not exist". When a
+// job failed so, this forgets libsecret's shared connection, so that the next exchange opens a
+// new session; true when it did. Runs on the keyring thread, between jobs.
+bool forgetEndedSession(const JobOutcome &outcome)
+{
+#ifdef Q_OS_LINUX
+    if (outcome.error != QKeychain::OtherError
+        || !outcome.errorString.contains(QLatin1String("The session does not exist")))
+        return false;
+    // QtKeychain has loaded the library itself.
+    void *library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return false;
+    using Disconnect = void (*)();
+    const auto disconnect
+        = reinterpret_cast<Disconnect>(dlsym(library, "secret_service_disconnect"));
+    if (disconnect)
+        disconnect();
+    dlclose(library);
+    return disconnect != nullptr;
+#else
+    Q_UNUSED(outcome)
+    return false;
+#endif
+}
+
 // The thread every keychain job runs on, one after the other. A Secret Service exchange takes
 // several D-Bus round trips, each continued from the event loop of the thread that started it: on
 // a thread of its own they go on while the UI thread is busy (building the first screen during
@@ -95,23 +124,8 @@ public:
             const QMutexLocker locker(&m_lock);
             m_unanswered.push_back(promise);
         }
-        QMetaObject::invokeMethod(m_context, [makeJob, service, promise] {
-            QKeychain::Job *job = makeJob(service);
-            job->setAutoDelete(false);
-            QObject::connect(job, &QKeychain::Job::finished, job, [job, service, promise] {
-                JobOutcome outcome { job->error(), job->errorString(), {}, false };
-                if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job)) {
-                    if (outcome.error == QKeychain::EntryNotFound)
-                        outcome.lockedEntry = lockedEntryExists(service, read->key());
-                    else
-                        outcome.text = read->textData();
-                }
-                promise->addResult(outcome);
-                promise->finish();
-                job->deleteLater();
-            });
-            job->start();
-        });
+        QMetaObject::invokeMethod(m_context,
+                                  [makeJob, service, promise] { run(makeJob, service, promise); });
         return promise;
     }
 
@@ -123,6 +137,32 @@ public:
     }
 
 private:
+    // Runs the job on the keyring thread and answers `promise` with its outcome. A job that
+    // found the Secret Service's session gone runs once more on a new one.
+    template<typename MakeJob>
+    static void run(MakeJob makeJob, QString service, Promise promise, bool again = false)
+    {
+        QKeychain::Job *job = makeJob(service);
+        job->setAutoDelete(false);
+        QObject::connect(job, &QKeychain::Job::finished, job, [=] {
+            job->deleteLater();
+            JobOutcome outcome { job->error(), job->errorString(), {}, false };
+            if (!again && forgetEndedSession(outcome)) {
+                run(makeJob, service, promise, true);
+                return;
+            }
+            if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job)) {
+                if (outcome.error == QKeychain::EntryNotFound)
+                    outcome.lockedEntry = lockedEntryExists(service, read->key());
+                else
+                    outcome.text = read->textData();
+            }
+            promise->addResult(outcome);
+            promise->finish();
+        });
+        job->start();
+    }
+
     KeyringThread()
     {
         m_thread.setObjectName(QStringLiteral("keyring"));

@@ -341,6 +341,38 @@ private Q_SLOTS:
         service.closeChannel();
         QTRY_COMPARE(secure.open(), 0);
     }
+
+    // Every channel closed or replaced is deleted: open, closed at once, dropped by the peer,
+    // replaced after a failure. A teacher signs in and out many times in one run.
+    void closedChannelsAreDeleted()
+    {
+        const auto channels = [this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return service.findChildren<QWebSocket *>().size();
+        };
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
+        QTRY_COMPARE(m_peer->open(), 1);
+        service.closeChannel();
+        QTRY_COMPARE(channels(), 0);
+        QTRY_COMPARE(m_peer->open(), 0);
+
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
+        service.closeChannel(); // still opening
+        QTRY_COMPARE(channels(), 0);
+        QTRY_COMPARE(m_peer->open(), 0);
+
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
+        QTRY_COMPARE(m_peer->open(), 1);
+        m_peer->closeAll();
+        QTRY_VERIFY(!service.isConnected());
+        service.openChannel(QStringLiteral("582913"), QStringLiteral("101"));
+        QTRY_COMPARE(m_peer->open(), 1);
+        QTRY_COMPARE(channels(), 1);
+        m_peer->closeAll();
+        QTRY_VERIFY(!service.isConnected());
+        service.closeChannel(); // ended already
+        QTRY_COMPARE(channels(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDialogueChannel)

@@ -26,6 +26,13 @@
 #include "test_environment.h"
 #include "test_util.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -77,36 +84,112 @@ QString storedLine(const LoginData &record)
         + record.toJson().replace(record.token, QStringLiteral("****"));
 }
 
-// The Secret Service's own view of the items of the "login" collection: each item's path and
-// its last change, readable while the collection is locked.
-QStringList keyringItems()
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
+const QString loginCollection = QStringLiteral("/org/freedesktop/secrets/collection/login");
+
+// A secret as the Secret Service carries it: (session, parameters, value, content type).
+struct SecretValue
 {
-    auto call = [](const QStringList &arguments) {
-        QProcess gdbus;
-        gdbus.start(QStringLiteral("gdbus"),
-                    QStringList { QStringLiteral("call"), QStringLiteral("--session"),
-                                  QStringLiteral("--dest"),
-                                  QStringLiteral("org.freedesktop.secrets") }
-                        + arguments);
-        gdbus.waitForFinished(10000);
-        return QString::fromUtf8(gdbus.readAllStandardOutput()).trimmed();
-    };
-    const QString property = QStringLiteral("org.freedesktop.DBus.Properties.Get");
-    const QString items = call(
-        { QStringLiteral("--object-path"),
-          QStringLiteral("/org/freedesktop/secrets/collection/login"), QStringLiteral("--method"),
-          property, QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Items") });
-    QStringList seen;
-    static const QRegularExpression path(QStringLiteral("'(/org/freedesktop/secrets/[^']+)'"));
-    for (const QRegularExpressionMatch &match : path.globalMatch(items)) {
-        const QString item = match.captured(1);
-        seen.append(
-            item + u' '
-            + call({ QStringLiteral("--object-path"), item, QStringLiteral("--method"), property,
-                     QStringLiteral("org.freedesktop.Secret.Item"), QStringLiteral("Modified") }));
-    }
-    return seen;
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+QDBusArgument &operator<<(QDBusArgument &argument, const SecretValue &secret)
+{
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
 }
+const QDBusArgument &operator>>(const QDBusArgument &argument, SecretValue &secret)
+{
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+} // namespace
+Q_DECLARE_METATYPE(SecretValue)
+namespace {
+
+// A method call to the Secret Service's daemon, and its answer.
+QDBusMessage callSecrets(const QString &path, const QString &interface, const QString &method,
+                         const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(secretsName, path, interface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+}
+
+QVariant loginCollectionProperty(const QString &name)
+{
+    const QDBusMessage reply = callSecrets(
+        loginCollection, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+        { QStringLiteral("org.freedesktop.Secret.Collection"), name });
+    return reply.type() == QDBusMessage::ReplyMessage
+        ? reply.arguments().value(0).value<QDBusVariant>().variant()
+        : QVariant();
+}
+
+// Unlocks the "login" keyring with its password (set by scripts/with-keyring) the way the
+// keyring's own tools do, without a prompt: the password travels in a plain session opened on
+// this connection. The daemon's error, empty on success.
+QString unlockLoginKeyring()
+{
+    qDBusRegisterMetaType<SecretValue>();
+    const QDBusMessage opened
+        = callSecrets(secretsPath, QStringLiteral("org.freedesktop.Secret.Service"),
+                      QStringLiteral("OpenSession"),
+                      { QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString())) });
+    if (opened.type() != QDBusMessage::ReplyMessage)
+        return opened.errorMessage();
+    const SecretValue password { opened.arguments().value(1).value<QDBusObjectPath>(),
+                                 {},
+                                 qgetenv("CORVASSE_KEYRING_PASSWORD"),
+                                 QStringLiteral("text/plain") };
+    const QDBusMessage unlocked = callSecrets(
+        secretsPath, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+        QStringLiteral("UnlockWithMasterPassword"),
+        { QVariant::fromValue(QDBusObjectPath(loginCollection)), QVariant::fromValue(password) });
+    return unlocked.type() == QDBusMessage::ReplyMessage ? QString() : unlocked.errorMessage();
+}
+
+bool secretServiceOnBus()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(secretsName);
+}
+
+// The keyring daemon run by the test itself, on a session bus where nothing else would start it
+// (scripts/with-keyring --daemon-by-command): the "login" keyring unlocked with its password.
+class KeyringDaemon
+{
+public:
+    ~KeyringDaemon() { stop(); }
+    bool start()
+    {
+        m_process.start(QStringLiteral("gnome-keyring-daemon"),
+                        { QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                          QStringLiteral("--components=secrets") });
+        if (!m_process.waitForStarted(10000))
+            return false;
+        m_process.write(qgetenv("CORVASSE_KEYRING_PASSWORD"));
+        m_process.closeWriteChannel();
+        return QTest::qWaitFor(secretServiceOnBus, 10000);
+    }
+    bool stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.terminate();
+        return m_process.waitForFinished(10000)
+            && QTest::qWaitFor([] { return !secretServiceOnBus(); }, 10000);
+    }
+
+private:
+    QProcess m_process;
+};
 
 // A practice run as a task of its own, watched by the test.
 QCoro::Task<bool> practiceRun(ExamLogic *exam, qint64 studentId, qint64 examId)
@@ -117,14 +200,17 @@ QCoro::Task<bool> practiceRun(ExamLogic *exam, qint64 studentId, qint64 examId)
 
 bool lockLoginKeyring()
 {
-    QProcess gdbus;
-    gdbus.start(QStringLiteral("gdbus"),
-                { QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                  QStringLiteral("org.freedesktop.secrets"), QStringLiteral("--object-path"),
-                  QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("--method"),
-                  QStringLiteral("org.freedesktop.Secret.Service.Lock"),
-                  QStringLiteral("['/org/freedesktop/secrets/collection/login']") });
-    return gdbus.waitForFinished(10000) && gdbus.exitCode() == 0;
+    const QDBusMessage reply = callSecrets(
+        secretsPath, QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
+        { QVariant::fromValue(QList<QDBusObjectPath> { QDBusObjectPath(loginCollection) }) });
+    return reply.type() == QDBusMessage::ReplyMessage
+        && loginCollectionProperty(QStringLiteral("Locked")).toBool();
+}
+
+// The record the store holds, read again once the Secret Service can be read; its JSON.
+QString storedRecord()
+{
+    return runTask(LoginData::read()).toJson();
 }
 } // namespace
 
@@ -528,31 +614,46 @@ private Q_SLOTS:
 
     // The real Secret Service with the login keyring locked after a record was stored: every
     // read fails as a store failure, nothing is sent with an empty token, and the flows that
-    // read before they write (sign-out) write nothing; the record is still there, unchanged.
+    // read before they write (sign-out) write nothing. Unlocked again, the keyring holds one
+    // item, the record as it was saved.
     void aLockedKeyringErasesNothing()
     {
         Platform::registerSecureStore(
             std::make_unique<KeychainSecureStore>(QStringLiteral("Corvasse-fault-matrix")));
         const LoginData record = teacherRecord();
         runTask(record.save());
-        const QStringList items = keyringItems();
-        QCOMPARE(items.size(), 1);
         QVERIFY(lockLoginKeyring());
         QString failure;
         storesFailuresEraseNothing(&failure);
-        QCOMPARE(keyringItems(), items);
+
+        QCOMPARE(unlockLoginKeyring(), QString());
+        QCOMPARE(qdbus_cast<QList<QDBusObjectPath>>(
+                     loginCollectionProperty(QStringLiteral("Items")).value<QDBusArgument>())
+                     .size(),
+                 1);
+        QCOMPARE(storedRecord(), record.toJson());
     }
 
-    // No Secret Service on the session bus at all.
+    // The Secret Service gone from the session bus after a record was stored, and nothing to
+    // start it: the same failures, and once the service is back the record is there, whole.
     void aMissingSecretServiceErasesNothing()
     {
+        KeyringDaemon daemon;
+        QVERIFY(daemon.start());
         Platform::registerSecureStore(
             std::make_unique<KeychainSecureStore>(QStringLiteral("Corvasse-fault-matrix")));
+        const LoginData record = teacherRecord();
+        runTask(record.save());
+        QVERIFY(daemon.stop());
+
         QString failure;
         storesFailuresEraseNothing(&failure);
         QVERIFY2(failure.contains(QStringLiteral(
                      "The name org.freedesktop.secrets was not provided by any .service files")),
                  qPrintable(failure));
+
+        QVERIFY(daemon.start());
+        QCOMPARE(storedRecord(), record.toJson());
     }
 
 private:
