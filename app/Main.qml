@@ -12,20 +12,32 @@ Window {
     color: UiTheme.background
     visible: false
 
+    // Everything drawn, at the designed size and scaled to the window's: the window is smaller
+    // than designed only on a screen that cannot hold it (WindowFit). Text and images are drawn
+    // at the scaled size, not scaled afterwards, so they stay sharp.
     Item {
-        id: stack
-        objectName: "screenStack"
-        anchors.fill: parent
+        id: content
+        objectName: "windowContent"
+        width: WindowFit.designWidth
+        height: WindowFit.designHeight
+        scale: WindowFit.contentScale
+        transformOrigin: Item.TopLeft
 
-        Repeater {
-            model: Navigator
-            delegate: RouteHost {}
+        Item {
+            id: stack
+            objectName: "screenStack"
+            anchors.fill: parent
+
+            Repeater {
+                model: Navigator
+                delegate: RouteHost {}
+            }
         }
-    }
 
-    ToastOverlay {
-        anchors.fill: parent
-        z: 1000
+        ToastOverlay {
+            anchors.fill: parent
+            z: 1000
+        }
     }
 
     Shortcut {

@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "core/window_fit.h"
 #include "data/app_data.h"
 #include "ex/svg_image_provider.h"
 #include "launch/launch_screen.h"
@@ -26,7 +27,6 @@
 #include <QWindow>
 
 namespace {
-const QSize windowSize(1728, 972);
 const QUrl rootUrl(QStringLiteral("qrc:/Corvasse/Main.qml"));
 const QUrl failureUrl(QStringLiteral("qrc:/Corvasse/StartupFailure.qml"));
 
@@ -155,12 +155,17 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     WindowControl &window = Platform::windowControl();
     co_await explained(window.waitUntilReadyToShow(), reinstallRemedy());
 
-    // 5. One fixed size, centred; shown and focused without waiting.
+    // 5. One fixed size, centred: the designed one, or on a screen too small for it the largest
+    // of the same proportions, with the content drawn scaled to it; shown and focused without
+    // waiting.
     window.restoreNormalState();
-    window.setSize(windowSize);
-    window.center();
-    window.setMinimumSize(windowSize);
-    window.setMaximumSize(windowSize);
+    const WindowFit::Placement placement
+        = WindowFit::place(window.availableArea(), window.frameMargins());
+    WindowFit::instance().setContentScale(placement.scale);
+    window.setSize(placement.size);
+    window.setPosition(placement.position);
+    window.setMinimumSize(placement.size);
+    window.setMaximumSize(placement.size);
     window.setSkipTaskbar(false);
     detach(showWindow(), QStringLiteral("Showing the window"));
 

@@ -508,7 +508,9 @@ bool relaying(int pairs, int frames)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A large screen, on which the window opens at its designed size.
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" CORVASSE_SOURCE_DIR "/config/offscreen-screen.json");
     qputenv("QT_QUICK_BACKEND", "software");
     countObjects();
     QGuiApplication app(argc, argv);

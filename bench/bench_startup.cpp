@@ -54,7 +54,10 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A large screen, on which Corvasse's window opens at the bare window's size.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=" CORVASSE_SOURCE_DIR
+                              "/config/offscreen-screen.json"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
                QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
     process.setProcessEnvironment(env);

@@ -16,7 +16,12 @@ using HostPrepareFunction = HostStart *(*)();
 // Runs on the main thread once the engine exists: registers the platform services, starts the
 // application and runs the event loop; returns the exit code. Takes `start` and `engine` over.
 using HostMainFunction = int (*)(HostStart *start, QQmlApplicationEngine *engine);
+// Runs on the main thread instead, under a QCoreApplication and without a display, when the
+// command line asks for help or the version or is mistyped: answers it and returns the exit code.
+// Takes `start` over.
+using HostAnswerFunction = int (*)(HostStart *start);
 }
 
 #define CORVASSE_HOST_PREPARE "corvasseHostPrepare"
 #define CORVASSE_HOST_MAIN "corvasseHostMain"
+#define CORVASSE_HOST_ANSWER "corvasseHostAnswer"

@@ -1,6 +1,7 @@
 // The host library: the platform services the application uses (the keychain, the preferences,
 // the window, the URL opener, screenshots) and the host's start-up. The Corvasse executable loads
 // it on a thread of its own while it makes the UI engine, then hands over to it.
+#include "command_line.h"
 #include "core/settings.h"
 #include "data/app_data.h"
 #include "host_entry.h"
@@ -38,37 +39,13 @@ QString settingsHelp()
     return text;
 }
 
-// The command line's options besides help and the version.
-struct ScreenshotOptions
+// The command line's parser, with the description --help gives.
+void describe(QCommandLineParser &parser, const CommandLine::Options &options)
 {
-    QCommandLineOption file { QStringLiteral("screenshot"),
-                              QStringLiteral("Write a picture of the main window to <file> after a "
-                                             "few seconds, then close it."),
-                              QStringLiteral("file") };
-    QCommandLineOption after { QStringLiteral("screenshot-after"),
-                               QStringLiteral("Milliseconds to wait before the screenshot (default "
-                                              "4000)."),
-                               QStringLiteral("ms"), QStringLiteral("4000") };
-    QCommandLineOption when { QStringLiteral("screenshot-when"),
-                              QStringLiteral("Take the screenshot as soon as the item named <name> "
-                                             "has been drawn (for example launchPage), instead of "
-                                             "after a time."),
-                              QStringLiteral("name") };
-};
-
-void addOptions(QCommandLineParser &parser, const ScreenshotOptions &screenshot)
-{
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({ screenshot.file, screenshot.after, screenshot.when });
-}
-
-// Whether the command line ends the process inside the parser: help, the version or a mistyped
-// option.
-bool endsInTheParser(QCommandLineParser &parser)
-{
-    return !parser.parse(QCoreApplication::arguments()) || parser.isSet(QStringLiteral("help"))
-        || parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version"));
+    parser.setApplicationDescription(
+        QStringLiteral("Corvasse, the teacher's client of the interview practice service")
+        + settingsHelp());
+    CommandLine::addOptions(parser, options);
 }
 } // namespace
 
@@ -81,13 +58,23 @@ extern "C" Q_DECL_EXPORT HostStart *corvasseHostPrepare()
 {
     auto start = std::make_unique<HostStart>();
     // Start-up reads the login record first of all; nothing is started for a command line that
-    // ends the process (from the main thread).
+    // is only answered (from the main thread).
     QCommandLineParser parser;
-    const ScreenshotOptions screenshot;
-    addOptions(parser, screenshot);
-    if (!endsInTheParser(parser))
+    const CommandLine::Options options;
+    CommandLine::addOptions(parser, options);
+    if (CommandLine::read(parser, QCoreApplication::arguments()) == CommandLine::Request::run)
         start->secureStore->prefetch(QString::fromLatin1(LoginData::storeKey));
     return start.release();
+}
+
+extern "C" Q_DECL_EXPORT int corvasseHostAnswer(HostStart *start)
+{
+    const std::unique_ptr<HostStart> started(start);
+    QCommandLineParser parser;
+    const CommandLine::Options options;
+    describe(parser, options);
+    const QStringList arguments = QCoreApplication::arguments();
+    return CommandLine::answer(parser, CommandLine::read(parser, arguments), arguments.value(0));
 }
 
 extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationEngine *uiEngine)
@@ -95,16 +82,17 @@ extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationE
     const std::unique_ptr<HostStart> started(start);
     std::unique_ptr<QQmlApplicationEngine> engine(uiEngine);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Corvasse, the teacher's client of the interview practice service")
-        + settingsHelp());
-    const ScreenshotOptions screenshot;
-    addOptions(parser, screenshot);
-    // Help, the version and a mistyped option end the process from inside the parser (by exit()):
-    // the engine is closed first, so that nothing it holds is left behind.
-    if (endsInTheParser(parser))
+    const CommandLine::Options options;
+    describe(parser, options);
+    // The executable answers help, the version and a mistyped option before it starts the
+    // toolkit; what is left of the command line after the toolkit took its own options is read
+    // here, and answered the same way should it still ask for one of them.
+    const QStringList arguments = QCoreApplication::arguments();
+    const CommandLine::Request request = CommandLine::read(parser, arguments);
+    if (request != CommandLine::Request::run) {
         engine.reset();
-    parser.process(*QCoreApplication::instance());
+        return CommandLine::answer(parser, request, arguments.value(0));
+    }
 
     Platform::registerPackageInfo(std::make_unique<BuildPackageInfo>());
     Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
@@ -118,12 +106,12 @@ extern "C" Q_DECL_EXPORT int corvasseHostMain(HostStart *start, QQmlApplicationE
     Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*engine));
 
     // Watching for the screenshot starts before the root is loaded.
-    if (parser.isSet(screenshot.file) && parser.isSet(screenshot.when))
-        saveScreenshotWhenShownThenClose(*engine, parser.value(screenshot.file),
-                                         parser.value(screenshot.when));
-    else if (parser.isSet(screenshot.file))
-        saveScreenshotThenClose(*engine, parser.value(screenshot.file),
-                                parser.value(screenshot.after).toInt());
+    if (parser.isSet(options.screenshot) && parser.isSet(options.screenshotWhen))
+        saveScreenshotWhenShownThenClose(*engine, parser.value(options.screenshot),
+                                         parser.value(options.screenshotWhen));
+    else if (parser.isSet(options.screenshot))
+        saveScreenshotThenClose(*engine, parser.value(options.screenshot),
+                                parser.value(options.screenshotAfter).toInt());
     startApp(*engine);
     return QGuiApplication::exec();
 }

@@ -1,10 +1,13 @@
 // Corvasse: starts the toolkit and the UI engine and, meanwhile, loads the host library (the
 // application with the platform services it uses) on a thread of its own; then hands over to it.
 // Loading those libraries is a good part of start-up, and the UI engine does not need them to be
-// made.
+// made. The command line is read first: help, the version and a mistyped option are answered
+// without the toolkit's connection to a display.
 
+#include "command_line.h"
 #include "host_entry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -50,6 +53,12 @@ public:
         m_thread.join();
         return m_main;
     }
+    // Waits for the load: the library's answer to the command line, or null as above.
+    HostAnswerFunction waitForAnswer()
+    {
+        m_thread.join();
+        return m_answer;
+    }
     HostStart *start() const { return m_start; }
     const QString &error() const { return m_error; }
 
@@ -70,30 +79,74 @@ private:
         const auto prepare
             = reinterpret_cast<HostPrepareFunction>(dlsym(library, CORVASSE_HOST_PREPARE));
         const auto main = reinterpret_cast<HostMainFunction>(dlsym(library, CORVASSE_HOST_MAIN));
-        if (!prepare || !main) {
+        const auto answer
+            = reinterpret_cast<HostAnswerFunction>(dlsym(library, CORVASSE_HOST_ANSWER));
+        if (!prepare || !main || !answer) {
             m_error = *found
-                + QStringLiteral(": no entry points " CORVASSE_HOST_PREPARE
-                                 " and " CORVASSE_HOST_MAIN);
+                + QStringLiteral(": no entry points " CORVASSE_HOST_PREPARE ", " CORVASSE_HOST_MAIN
+                                 " and " CORVASSE_HOST_ANSWER);
             return;
         }
         m_start = prepare();
         m_main = main;
+        m_answer = answer;
     }
 
     const QStringList m_paths;
     HostMainFunction m_main = nullptr;
+    HostAnswerFunction m_answer = nullptr;
     HostStart *m_start = nullptr;
     QString m_error;
     std::thread m_thread { [this] { load(); } }; // last: the members above exist when it starts
 };
+
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvasse"));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvasse"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVASSE_VERSION));
+}
+
+int cannotLoad(const HostLibraryLoad &host)
+{
+    std::fprintf(stderr, "Corvasse cannot start: its library libCorvasseHost.so: %s\n",
+                 qPrintable(host.error()));
+    return 1;
+}
+
+// What the command line asks for, read before any part of the toolkit is started.
+CommandLine::Request requestOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    const CommandLine::Options options;
+    CommandLine::addOptions(parser, options);
+    return CommandLine::read(parser, arguments);
+}
+
+// Help, the version or a mistyped option: answered by the host library under a QCoreApplication,
+// which needs no display.
+int answerCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    HostLibraryLoad host(hostLibraryPaths());
+    const HostAnswerFunction hostAnswer = host.waitForAnswer();
+    if (!hostAnswer)
+        return cannotLoad(host);
+    return hostAnswer(host.start());
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (requestOf(argc, argv) != CommandLine::Request::run)
+        return answerCommandLine(argc, argv);
+
     QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("Corvasse"));
-    QGuiApplication::setApplicationName(QStringLiteral("Corvasse"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(CORVASSE_VERSION));
+    nameApplication();
     // The desktop entry's name: on Wayland the window is matched to the entry (and its icon) by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.corvasse.Corvasse"));
     QGuiApplication::setQuitOnLastWindowClosed(true);
@@ -104,10 +157,7 @@ int main(int argc, char *argv[])
     // is laid out.
     QFontDatabase::families();
     const HostMainFunction hostMain = host.wait();
-    if (!hostMain) {
-        std::fprintf(stderr, "Corvasse cannot start: its library libCorvasseHost.so: %s\n",
-                     qPrintable(host.error()));
-        return 1;
-    }
+    if (!hostMain)
+        return cannotLoad(host);
     return hostMain(host.start(), engine.release()); // the host library takes it over
 }

@@ -118,6 +118,11 @@ int Navigator::topPageIndex() const
     return 0;
 }
 
+int Navigator::topRouteId() const
+{
+    return m_routes.empty() ? -1 : m_routes.back().id;
+}
+
 int Navigator::append(const Route &route)
 {
     const int row = int(m_routes.size());

@@ -20,6 +20,7 @@ inline const QString updateDialog = QStringLiteral("UpdateDialog");
 inline const QString selectionDialog = QStringLiteral("SelectionDialog");
 inline const QString studentsDialog = QStringLiteral("StudentsDialog");
 inline const QString promptDialog = QStringLiteral("PromptDialog");
+inline const QString keysDialog = QStringLiteral("KeysDialog");
 } // namespace RouteKind
 
 // One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.
@@ -79,6 +80,8 @@ public:
     QString currentKind() const;
     QStringList kinds() const; // bottom to top, for tests and diagnostics
     int topPageIndex() const;
+    // The id of the topmost entry, screen or dialog: the one in front; -1 when there is none.
+    int topRouteId() const;
     int depth() const { return int(m_routes.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -59,7 +62,12 @@ public:
     // Leaves full-screen, maximised and minimised states.
     virtual void restoreNormalState() = 0;
     virtual void setSize(QSize size) = 0;
-    virtual void center() = 0;
+    // The available area of the screen the window opens on (without panels and task bars).
+    virtual QRect availableArea() const = 0;
+    // The frame the window system puts around the window; none where it does not tell.
+    virtual QMargins frameMargins() const = 0;
+    // Places the window's top left corner, its frame left out, on the desktop.
+    virtual void setPosition(QPoint position) = 0;
     virtual void setMinimumSize(QSize size) = 0;
     virtual void setMaximumSize(QSize size) = 0;
     virtual void setSkipTaskbar(bool skip) = 0;

@@ -3,12 +3,14 @@ import QtQuick.Controls.Basic
 import Corvasse
 
 // One of the four action buttons: 405 by 110, its whole face a picture whose label is part of it,
-// corners of radius 8. Raised on a soft black shadow while `raised`; reachable with Tab and
-// pressed with Space or Enter.
+// corners of radius 8. Raised on a soft black shadow while `raised`, with the tip naming its key
+// (`keyTip`) above it; reachable with Tab and pressed with Enter (Space is the home screen's key
+// for the countdown, whichever button has the focus).
 Button {
     id: button
     required property url face
     required property string label
+    required property string keyTip
     property bool raised: false
 
     width: 405
@@ -17,10 +19,18 @@ Button {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.name: label
-    Accessible.description: label
+    Accessible.description: keyTip
 
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
+
+    KeyTip {
+        anchors.bottom: parent.top
+        anchors.bottomMargin: 6
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: button.keyTip
+        visible: button.raised
+    }
 
     contentItem: Item {}
     background: Item {

@@ -24,6 +24,21 @@ Rectangle {
 
     Component.onCompleted: homeState.shown()
 
+    // The home screen's keys (HomeKeys), one shortcut each, working only while the screen is in
+    // front (no dialog or other screen over it) and no text field has the typing. A key held down
+    // acts once.
+    Instantiator {
+        model: HomeKeys.entries
+        delegate: Shortcut {
+            required property var modelData
+            sequences: modelData.sequences
+            context: Qt.WindowShortcut
+            autoRepeat: false
+            enabled: homeState.inFront && !HomeKeys.takesTyping(page.Window.activeFocusItem)
+            onActivated: homeState.perform(modelData.action)
+        }
+    }
+
     Item {
         id: topBar
         objectName: "topBar"
@@ -98,10 +113,10 @@ Rectangle {
 
                 Repeater {
                     model: [
-                        { name: "pullButton", label: "抽取试题" },
-                        { name: "timerButton", label: "开始计时" },
-                        { name: "stopButton", label: "停止计时" },
-                        { name: "moreButton", label: "更多功能" }
+                        { name: "pullButton", label: "抽取试题", action: HomeKeys.PullExam },
+                        { name: "timerButton", label: "开始计时", action: HomeKeys.ToggleCountdown },
+                        { name: "stopButton", label: "停止计时", action: HomeKeys.StopUnit },
+                        { name: "moreButton", label: "更多功能", action: HomeKeys.OpenRecords }
                     ]
 
                     ActionButton {
@@ -115,6 +130,7 @@ Rectangle {
                         objectName: modelData.name
                         x: actions.gap + index * (405 + actions.gap)
                         label: index === 1 && running ? "暂停计时" : modelData.label
+                        keyTip: HomeKeys.tipFor(modelData.action)
                         face: HomeStyle.images + (index === 0 ? "exam_btn_bg1.png"
                                                   : index === 1 ? (running ? "exam_btn_bg2_2.png" : "exam_btn_bg2_1.png")
                                                   : index === 2 ? "exam_btn_bg3.png" : "exam_btn_bg4.png")

@@ -100,9 +100,19 @@ Rectangle {
                 padding: 0
                 text: "分段计时"
                 focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
                 Accessible.name: text
+                Accessible.description: HomeKeys.tipFor(HomeKeys.MarkSegment)
                 Keys.onReturnPressed: clicked()
                 onClicked: if (column.countdown) column.countdown.markSegment()
+
+                KeyTip {
+                    anchors.bottom: parent.top
+                    anchors.bottomMargin: 6
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: HomeKeys.tipFor(HomeKeys.MarkSegment)
+                    visible: segmentButton.hovered
+                }
 
                 contentItem: Text {
                     text: segmentButton.text

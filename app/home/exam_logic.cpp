@@ -13,6 +13,7 @@
 #include "services/question_reader.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 const QString emptyQuestionsHint = QStringLiteral("考生试题为空");
@@ -80,6 +81,18 @@ void ExamLogic::chooseQuestion(int index)
     setCurrentIndex(index);
     setHasScrolledToSelection(false);
     animateToItem(index);
+}
+
+void ExamLogic::stepQuestion(int step)
+{
+    const int count = m_questions.rowCount();
+    if (count == 0)
+        return;
+    const int target = std::clamp(m_currentIndex + step, 0, count - 1);
+    // At either end the chosen card stays as it is; a card not chosen yet (a fresh list) is.
+    if (target == m_currentIndex && m_highlightedIndexes == QList<int> { target })
+        return;
+    chooseQuestion(target);
 }
 
 QCoro::Task<> ExamLogic::startPractice(qint64 studentId, qint64 examId)

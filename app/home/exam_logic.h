@@ -69,6 +69,10 @@ public:
     // A click on the card of question `index`: it becomes current and is brought to the middle
     // again, and the student client is told, also when it was current already.
     Q_INVOKABLE void chooseQuestion(int index);
+    // Steps `step` questions on from the current one (back when negative), as a click on that
+    // question's card would; nothing without questions, or when the step would leave the list
+    // from a card already chosen.
+    void stepQuestion(int step);
     // Opens the selection dialog over the screen: selecting, with its text. Closed by
     // endSelection.
     void beginSelection();

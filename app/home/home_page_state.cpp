@@ -20,6 +20,7 @@ HomePageState::HomePageState(QObject *parent) : QObject(parent)
         if (routeId == m_routeId)
             release();
     });
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, &HomePageState::updateInFront);
 }
 
 void HomePageState::setRouteId(int id)
@@ -28,6 +29,17 @@ void HomePageState::setRouteId(int id)
         return;
     m_routeId = id;
     Q_EMIT routeIdChanged();
+    updateInFront();
+}
+
+void HomePageState::updateInFront()
+{
+    const bool inFront
+        = !m_released && m_routeId >= 0 && Navigator::instance().topRouteId() == m_routeId;
+    if (inFront == m_inFront)
+        return;
+    m_inFront = inFront;
+    Q_EMIT inFrontChanged();
 }
 
 HomePageState::~HomePageState()
@@ -101,6 +113,45 @@ void HomePageState::stopUnit()
 void HomePageState::pressFourthButton()
 {
     Console::print(QStringLiteral("Button 3 clicked!"));
+}
+
+void HomePageState::perform(HomeKeys::Action action)
+{
+    switch (action) {
+    case HomeKeys::Action::ToggleCountdown:
+        toggleCountdown();
+        break;
+    case HomeKeys::Action::MarkSegment:
+        if (m_countdown)
+            m_countdown->markSegment();
+        break;
+    case HomeKeys::Action::StopUnit:
+        stopUnit();
+        break;
+    case HomeKeys::Action::NextQuestion:
+        if (m_examLogic)
+            m_examLogic->stepQuestion(1);
+        break;
+    case HomeKeys::Action::PreviousQuestion:
+        if (m_examLogic)
+            m_examLogic->stepQuestion(-1);
+        break;
+    case HomeKeys::Action::PullExam:
+        pullForNextStudent();
+        break;
+    case HomeKeys::Action::OpenRecords:
+        pressFourthButton();
+        break;
+    case HomeKeys::Action::ShowKeys:
+        showKeys();
+        break;
+    }
+}
+
+void HomePageState::showKeys()
+{
+    detach(Navigator::instance().showDialog(Route::modal(RouteKind::keysDialog)),
+           QStringLiteral("The keys overview"));
 }
 
 void HomePageState::pullAndReset()

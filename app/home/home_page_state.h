@@ -5,6 +5,7 @@
 #include "home/countdown_logic.h"
 #include "home/exam_logic.h"
 #include "home/head/head_logic.h"
+#include "home/home_keys.h"
 #include "home/home_logic.h"
 
 #include <QCoro/QCoroTask>
@@ -28,6 +29,9 @@ class HomePageState : public QObject
     Q_PROPERTY(Countdown *countdownLogic READ countdownLogic NOTIFY countdownLogicChanged)
     Q_PROPERTY(QList<bool> hoverStates READ hoverStates NOTIFY hoverStatesChanged)
     Q_PROPERTY(int routeId READ routeId WRITE setRouteId NOTIFY routeIdChanged)
+    // The screen is the topmost entry of the screen stack: no dialog or screen covers it. Its keys
+    // work only then.
+    Q_PROPERTY(bool inFront READ inFront NOTIFY inFrontChanged)
 
 public:
     // Between the end of loading the stored record and the first connection attempt.
@@ -46,6 +50,7 @@ public:
     // The screen stack entry of the screen: its removal releases this state.
     int routeId() const { return m_routeId; }
     void setRouteId(int id);
+    bool inFront() const { return m_inFront; }
 
     // The screen has left the screen stack (a sign-in replaces every screen): countdown released,
     // heartbeat and listening ended, channel closed, so a home screen shown after it starts clean
@@ -68,6 +73,11 @@ public:
     Q_INVOKABLE void stopUnit();
     // Button 4: only says it was pressed.
     Q_INVOKABLE void pressFourthButton();
+    // A key of the home screen (HomeKeys) was pressed: the operation its action button, the
+    // segment button or a click on a question card runs, or the overview of the keys.
+    Q_INVOKABLE void perform(HomeKeys::Action action);
+    // Shows the overview of the home screen's keys over the screen. Started without waiting.
+    Q_INVOKABLE void showKeys();
 
     // The flows behind shown(), pullForNextStudent() and stopUnit(); none of them fails.
     QCoro::Task<> connectAfterLoad();
@@ -78,10 +88,12 @@ Q_SIGNALS:
     void countdownLogicChanged();
     void hoverStatesChanged();
     void routeIdChanged();
+    void inFrontChanged();
 
 private:
     // Pulls the exam without waiting for it, then resets the countdown.
     void pullAndReset();
+    void updateInFront();
 
     WebSocketService &m_channel = WebSocketService::instance(); // the process's one channel
     QPointer<HeadLogic> m_headLogic;
@@ -90,6 +102,7 @@ private:
     QPointer<Countdown> m_countdown;
     QList<bool> m_hoverStates = QList<bool>(actionButtonCount, false);
     int m_routeId = -1;
+    bool m_inFront = false;
     bool m_shown = false;
     bool m_released = false;
 };

@@ -71,17 +71,23 @@ void QuickWindowControl::setSize(QSize size)
         w->resize(size);
 }
 
-void QuickWindowControl::center()
+QRect QuickWindowControl::availableArea() const
 {
-    auto *w = window();
-    if (!w)
-        return;
-    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    w->setPosition(area.x() + (area.width() - w->width()) / 2,
-                   area.y() + (area.height() - w->height()) / 2);
+    const auto *w = window();
+    const QScreen *screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins QuickWindowControl::frameMargins() const
+{
+    const auto *w = window();
+    return w ? w->frameMargins() : QMargins();
+}
+
+void QuickWindowControl::setPosition(QPoint position)
+{
+    if (auto *w = window())
+        w->setPosition(position);
 }
 
 void QuickWindowControl::setMinimumSize(QSize size)

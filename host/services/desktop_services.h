@@ -42,7 +42,9 @@ public:
     QCoro::Task<> waitUntilReadyToShow() override;
     void restoreNormalState() override;
     void setSize(QSize size) override;
-    void center() override;
+    QRect availableArea() const override;
+    QMargins frameMargins() const override;
+    void setPosition(QPoint position) override;
     void setMinimumSize(QSize size) override;
     void setMaximumSize(QSize size) override;
     void setSkipTaskbar(bool skip) override;

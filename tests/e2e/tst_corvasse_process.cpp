@@ -1,6 +1,7 @@
 // The Corvasse executable itself, with the real Secret Service: what it prints and shows at start
-// with an empty keyring and with a stored dark theme, that closing its window ends it, and the
-// window it shows instead when start-up cannot go on.
+// with an empty keyring and with a stored dark theme, that closing its window ends it, the
+// window it shows instead when start-up cannot go on, and its command line answered on a terminal
+// without a display, as its manual page describes it.
 
 #include "data/app_data.h"
 #include "services/keychain_secure_store.h"
@@ -8,9 +9,53 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using Environment = QHash<QString, QString>;
+
+namespace {
+struct Answer
+{
+    int exitCode = -1; // -1 when it did not end by itself
+    QString out;
+    QString err;
+};
+
+// Runs Corvasse with `arguments` as from a terminal with no display at all: no X11 or Wayland
+// display and no toolkit platform named.
+Answer runWithoutDisplay(const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("CORVASSE_EXECUTABLE"), arguments);
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    process.waitForFinished(5000);
+    Answer answer;
+    answer.exitCode
+        = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    answer.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    answer.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return answer;
+}
+
+// The options a text names: "--name" and "-x" where an option is introduced, one a line.
+QStringList optionNames(const QString &text)
+{
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[a-z][a-z-]*"));
+    QStringList names;
+    for (auto it = option.globalMatch(text); it.hasNext();)
+        names.append(it.next().captured());
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+} // namespace
 
 class TestCorvasseProcess : public QObject
 {
@@ -26,7 +71,10 @@ class TestCorvasseProcess : public QObject
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The tests' large screen, where the window opens at its designed size.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=" CORVASSE_SOURCE_DIR
+                                  "/config/offscreen-screen.json"));
         env.insert(QStringLiteral("CORVASSE_SERVER_URL"), QStringLiteral("http://127.0.0.1:9"));
         env.insert(QStringLiteral("CORVASSE_K1"),
                    QString::fromLatin1(QByteArray(32, 'k').toBase64()));
@@ -107,7 +155,8 @@ private Q_SLOTS:
         QTest::newRow("no secret service")
             << Environment { { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                                QStringLiteral("unix:path=/nonexistent/bus") } }
-            << QStringList { QStringLiteral("Start-up failed: Secure store: cannot read teacher_data: ") };
+            << QStringList { QStringLiteral(
+                   "Start-up failed: Secure store: cannot read teacher_data: ") };
     }
     void startUpFailureIsShownInAWindow()
     {
@@ -136,6 +185,92 @@ private Q_SLOTS:
                      .value_or(QString()),
                  before);
         runTask(LoginData::clear());
+    }
+
+    // Help, the version and a mistyped option are answered without a display (over SSH, say),
+    // every line ended; the toolkit's own options are no mistake.
+    void commandLineIsAnsweredWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // a pattern the standard output matches whole
+        QTest::addColumn<QString>("err"); // and the standard error
+        const QString help = QStringLiteral("Usage: \\S*Corvasse \\[options\\]\n[\\s\\S]*");
+        const QString version = QStringLiteral("Corvasse \\d+\\.\\d+\\.\\d+\n");
+        const QString tryHelp = QStringLiteral("\nTry 'Corvasse --help' for the options.\n");
+        QTest::newRow("--help") << QStringList { QStringLiteral("--help") } << 0 << help
+                                << QString();
+        QTest::newRow("-h") << QStringList { QStringLiteral("-h") } << 0 << help << QString();
+        QTest::newRow("--version")
+            << QStringList { QStringLiteral("--version") } << 0 << version << QString();
+        QTest::newRow("-v") << QStringList { QStringLiteral("-v") } << 0 << version << QString();
+        QTest::newRow("the toolkit's option, then help")
+            << QStringList { QStringLiteral("-platform"), QStringLiteral("xcb"),
+                             QStringLiteral("--help") }
+            << 0 << help << QString();
+        QTest::newRow("mistyped") << QStringList { QStringLiteral("--verison") } << 2 << QString()
+                                  << QStringLiteral("Corvasse: Unknown option 'verison'.")
+                + tryHelp;
+        QTest::newRow("a value missing")
+            << QStringList { QStringLiteral("--screenshot") } << 2 << QString()
+            << QStringLiteral("Corvasse: Missing value after '--screenshot'.") + tryHelp;
+    }
+    void commandLineIsAnsweredWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Answer answer = runWithoutDisplay(arguments);
+        QCOMPARE(answer.exitCode, exitCode);
+        const auto matches = [](const QString &pattern, const QString &text) {
+            return QRegularExpression(QRegularExpression::anchoredPattern(pattern))
+                .match(text)
+                .hasMatch();
+        };
+        QVERIFY2(matches(out, answer.out), qPrintable(answer.out));
+        QVERIFY2(matches(err, answer.err), qPrintable(answer.err));
+        // Every line ended.
+        for (const QString &text : { answer.out, answer.err })
+            QVERIFY2(text.isEmpty() || text.endsWith(u'\n'), qPrintable(text));
+    }
+
+    // --help lists the teacher's options and not those for tests, as the manual page does, which
+    // lists those apart.
+    void helpAndTheManualPageNameTheSameOptions()
+    {
+        const Answer help = runWithoutDisplay({ QStringLiteral("--help") });
+        QCOMPARE(help.exitCode, 0);
+        const QString options = help.out.section(QStringLiteral("Options:\n"), 1);
+        QVERIFY2(!options.isEmpty(), qPrintable(help.out));
+        QVERIFY(help.out.contains(QStringLiteral("CORVASSE_SERVER_URL")));
+
+        QFile file(QStringLiteral(CORVASSE_SOURCE_DIR "/packaging/man/corvasse.1"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll()).remove(u'\\');
+        const auto section = [&page](const QString &name) {
+            return page.section(QStringLiteral(".SH ") + name + u'\n', 1)
+                .section(QStringLiteral("\n.SH "), 0, 0);
+        };
+        // The manual's option entries are its ".BR" and ".BI" lines.
+        const auto entries = [](const QString &text) {
+            QStringList lines;
+            for (const QString &line : text.split(u'\n')) {
+                if (line.startsWith(QStringLiteral(".BR "))
+                    || line.startsWith(QStringLiteral(".BI ")))
+                    lines.append(line);
+            }
+            return optionNames(lines.join(u'\n'));
+        };
+        const QStringList forTests = entries(section(QStringLiteral("OPTIONS FOR TESTS")));
+        QCOMPARE(entries(section(QStringLiteral("OPTIONS"))).join(u' '),
+                 optionNames(options).join(u' '));
+        QCOMPARE(
+            forTests,
+            (QStringList { QStringLiteral("--screenshot"), QStringLiteral("--screenshot-after"),
+                           QStringLiteral("--screenshot-when") }));
+        for (const QString &name : forTests)
+            QVERIFY2(!help.out.contains(name), qPrintable(name));
     }
 };
 

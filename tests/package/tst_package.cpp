@@ -117,7 +117,8 @@ private Q_SLOTS:
         }
     }
 
-    // --help names every setting, its variable, the file read and the package's example.
+    // --help names every setting, its variable, the file read and the package's example, and
+    // leaves out the options meant for tests.
     void helpNamesTheSettings()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -136,10 +137,10 @@ private Q_SLOTS:
             QStringLiteral("Settings file: ") + qEnvironmentVariable("XDG_CONFIG_HOME")
                 + QStringLiteral("/Corvasse/settings.ini"),
             QStringLiteral("A commented example: ") + example,
-            QStringLiteral("--screenshot-when <name>"),
         };
         for (const QString &expected : expectedLines)
             QVERIFY2(help.output.contains(expected), qPrintable(expected + u'\n' + help.output));
+        QVERIFY2(!help.output.contains(QStringLiteral("--screenshot")), qPrintable(help.output));
     }
 
     // The example settings file with its two values filled in is read as it stands: the unpacked

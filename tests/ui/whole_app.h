@@ -28,14 +28,26 @@ public:
     // started by the test (appMain). False, with errorString(), when the server does not start.
     bool start(const QByteArray &k1, const QByteArray &k2)
     {
-        if (!server.start(practiceServerOptions(k1, k2)))
+        if (!startServer(k1, k2))
             return false;
+        openWorld(k1);
+        return true;
+    }
+    // The server alone, for a test that makes a world for each of its cases (openWorld).
+    bool startServer(const QByteArray &k1, const QByteArray &k2)
+    {
+        return server.start(practiceServerOptions(k1, k2));
+    }
+    // A fresh world on the virtual clock with settings that point at the server (which is back
+    // at its command line's settings), and a fresh engine with the real window control.
+    void openWorld(const QByteArray &k1)
+    {
+        server.control(QStringLiteral("reset"));
         env.emplace();
         env->useSettings({ server.baseUrl(), QString::fromLatin1(k1.toBase64()), {} });
         engine = std::make_unique<QQmlApplicationEngine>();
         m_driver.emplace(*engine, env->clock);
         Platform::registerWindowControl(std::make_unique<QuickWindowControl>(*engine));
-        return true;
     }
     QString errorString() const { return server.errorString(); }
     // The parts go in the order they depend on one another; the server goes last, with the test.
@@ -47,6 +59,7 @@ public:
         env.reset();
     }
 
+    AppDriver &driver() { return *m_driver; }
     QQuickWindow *window() const { return m_driver->window(); }
     QQuickItem *item(const char *name) const { return m_driver->item(name); }
     QString textOf(const char *name) const { return m_driver->textOf(name); }

@@ -1,11 +1,12 @@
-// The cross-cutting mechanisms: the virtual clock, detached tasks, the service registry and the
-// navigator's stack rules.
+// The cross-cutting mechanisms: the virtual clock, detached tasks, the service registry, the
+// navigator's stack rules and the main window's size on screens of every size.
 
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/navigator.h"
 #include "core/service_registry.h"
 #include "core/task.h"
+#include "core/window_fit.h"
 #include "test_environment.h"
 #include "test_util.h"
 
@@ -254,6 +255,51 @@ private Q_SLOTS:
         QCOMPARE(nav.kinds(), QStringList { QStringLiteral("HomePage") });
         nav.back(); // a screen is never closed by going back
         QCOMPARE(nav.kinds(), QStringList { QStringLiteral("HomePage") });
+    }
+
+    void windowKeepsItsSizeWhereItFitsElseTheLargestOfItsProportions_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("position");
+        const QMargins none;
+        // Room for the typical frame (4, 40, 4, 4) or the one reported.
+        QTest::newRow("1920 x 1080, centred as designed")
+            << QRect(0, 0, 1920, 1080) << none << QSize(1728, 972) << QPoint(96, 54);
+        QTest::newRow("a second screen to the right")
+            << QRect(1920, 0, 2560, 1440) << none << QSize(1728, 972) << QPoint(2336, 234);
+        QTest::newRow("1920 x 1080 with a 48 px task bar")
+            << QRect(0, 0, 1920, 1032) << none << QSize(1728, 972) << QPoint(96, 40);
+        QTest::newRow("1366 x 768 laptop")
+            << QRect(0, 0, 1366, 768) << none << QSize(1280, 720) << QPoint(43, 40);
+        QTest::newRow("1920 x 1080 at 125 %")
+            << QRect(0, 0, 1536, 864) << none << QSize(1456, 819) << QPoint(40, 40);
+        QTest::newRow("1920 x 1080 at 150 %")
+            << QRect(0, 0, 1280, 720) << none << QSize(1200, 675) << QPoint(40, 40);
+        QTest::newRow("a frame the window system reports")
+            << QRect(0, 0, 1366, 768) << QMargins(1, 30, 1, 1) << QSize(1296, 729)
+            << QPoint(35, 30);
+        QTest::newRow("a tiny screen keeps one step")
+            << QRect(0, 0, 10, 10) << none << QSize(16, 9) << QPoint(4, 40);
+    }
+    void windowKeepsItsSizeWhereItFitsElseTheLargestOfItsProportions()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, position);
+        const WindowFit::Placement placement = WindowFit::place(available, frame);
+        QCOMPARE(placement.size, size);
+        QCOMPARE(placement.position, position);
+        // The proportions stay exact, and the content is scaled by the window's own factor.
+        QCOMPARE(placement.size.width() * 972, placement.size.height() * 1728);
+        QCOMPARE(placement.scale, size.width() / 1728.0);
+        if (size.width() >= 16 * 2) {
+            const QMargins around = frame.isNull() ? WindowFit::typicalFrame : frame;
+            QVERIFY(
+                available.contains(QRect(placement.position, placement.size).marginsAdded(around)));
+        }
     }
 };
 

@@ -1,0 +1,2 @@
+corvasse_add_test(tst_home_keys SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_home_keys.cpp
+                  LIBS CorvasseHostServices LABELS ui TIMEOUT 300)
