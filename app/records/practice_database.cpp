@@ -4,6 +4,7 @@
 #include "core/console.h"
 #include "ex/ex_hint.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +107,8 @@ PracticeDatabase::PracticeDatabase(const QString &path, const QString &connectOp
 {
     static int opened = 0;
     m_connectionName = QStringLiteral("practices-%1").arg(++opened);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QObject::destroyed, this, &PracticeDatabase::close);
     open(connectOptions);
 }
 
@@ -238,6 +241,7 @@ QString PracticeDatabase::openConnection(const QString &connectOptions, bool &da
     damaged = false;
     version = 0;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_connected = true;
     db.setDatabaseName(m_path);
     db.setConnectOptions(connectOptions);
     if (!db.open())
@@ -352,10 +356,22 @@ void PracticeDatabase::turnOff(const QString &reason, const QString &hint)
     ExHint::toHint(hint);
 }
 
+void PracticeDatabase::close()
+{
+    if (m_open)
+        Q_EMIT goingOff();
+    m_open = false;
+    if (m_offReason.isEmpty())
+        m_offReason = QStringLiteral("closed");
+    closeConnection();
+    m_lock.reset();
+}
+
 void PracticeDatabase::closeConnection()
 {
-    if (!QSqlDatabase::contains(m_connectionName))
+    if (!m_connected)
         return;
+    m_connected = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();

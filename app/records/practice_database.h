@@ -55,6 +55,10 @@ public:
     // The connection, for this layer's statements; not open while off.
     QSqlDatabase connection() const;
 
+    // Closes the file and lets go of its lock; the records are off from then on, without a word.
+    // Runs by itself when the application object goes (Qt SQL's own state goes soon after it).
+    void close();
+
     // A write (`what`) failed with `error`: the records go off for the rest of the run, with their
     // console line and hint.
     void writeFailed(const QString &what, const QSqlError &error);
@@ -88,5 +92,6 @@ private:
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
     bool m_open = false;
+    bool m_connected = false; // the connection is registered with Qt SQL
     QString m_offReason;
 };

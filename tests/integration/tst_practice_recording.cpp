@@ -24,6 +24,7 @@
 #include "test_environment.h"
 #include "test_util.h"
 
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -60,6 +61,17 @@ QByteArray timerMessage(Kind kind)
         return "reset";
     }
     return {};
+}
+
+// The messages of the "timer" frames among `frames`, in order.
+QByteArrayList timerMessages(const QByteArrayList &frames)
+{
+    QByteArrayList messages;
+    for (const QByteArray &frame : frames)
+        if (frame.startsWith(R"({"type":"timer")"))
+            messages.append(
+                QJsonDocument::fromJson(frame).object().value(u"message"_s).toString().toUtf8());
+    return messages;
 }
 
 // The prompt dialog on top of the screen stack, answered as the teacher's click would.
@@ -219,15 +231,12 @@ private Q_SLOTS:
                  QList<Kind>(
                      { Kind::started, Kind::segment, Kind::paused, Kind::resumed, Kind::stopped }));
         QCOMPARE(used, QList<qint64>({ 0, 3000, 3000, 3000, 5000 }));
-        QCOMPARE(detail.timeline.at(3).segmentMs, qint64(3000));
+        QCOMPARE(detail.timeline.at(4).segmentMs, qint64(3000));
         QCOMPARE(detail.timeline.last().endReason, Reason::reported);
 
         // The student received one "timer" frame for each operation recorded, in the same order.
         QVERIFY(m_student->waitForFrames(m_framesBefore + 10));
-        QByteArrayList timers;
-        for (const QByteArray &frame : newFrames())
-            if (frame.startsWith(R"({"type":"timer")"))
-                timers.append(QJsonDocument::fromJson(frame)["message"].toString().toUtf8());
+        const QByteArrayList timers = timerMessages(newFrames());
         QByteArrayList expected;
         for (const Kind kind : std::as_const(operations))
             expected.append(timerMessage(kind));
@@ -293,10 +302,24 @@ private Q_SLOTS:
     {
         startPractice();
         const qint64 practiceId = m_recorder->currentPractice();
+        // No page more, and the room left in the events' pages taken up by the events of a
+        // practice of the test's own, so the next event needs a page.
         {
-            QSqlQuery pages(m_recorder->database().connection());
-            QVERIFY(pages.exec(u"PRAGMA page_count"_s) && pages.next());
-            QVERIFY(pages.exec(u"PRAGMA max_page_count = %1"_s.arg(pages.value(0).toInt())));
+            QSqlQuery fill(m_recorder->database().connection());
+            QVERIFY(fill.exec(u"PRAGMA page_count"_s) && fill.next());
+            QVERIFY(fill.exec(u"PRAGMA max_page_count = %1"_s.arg(fill.value(0).toInt())));
+            QVERIFY(fill.exec(
+                u"INSERT INTO practices SELECT * FROM practices WHERE id = %1"_s.arg(practiceId)
+                    .replace(u"SELECT *"_s,
+                             u"SELECT NULL, class_id, exam_id, exam_name, 0, '填充', "
+                             "job_code, position, unit_id, unit_name, started_at, "
+                             "used_ms, NULL, NULL, 'reported', NULL"_s)));
+            const qint64 filler = fill.lastInsertId().toLongLong();
+            for (int size = 2048; size > 0; size /= 2)
+                while (
+                    fill.exec(u"INSERT INTO events (practice_id, kind, at, offset_ms, detail) "
+                              "VALUES (%1, 'filler', 0, 0, printf('%.*c', %2, 'x'))"_s.arg(filler)
+                                  .arg(size))) { }
         }
         ConsoleCapture console;
         const int reportsBefore = m_server.requests(u"POST"_s, completePath);
@@ -311,15 +334,13 @@ private Q_SLOTS:
         QCOMPARE(m_state->countdownLogic()->remainingSeconds(), qint64(898));
         QCOMPARE(m_state->countdownLogic()->segmentDurations(), QList<qint64> { 2 });
         QVERIFY(m_student->waitForFrames(m_framesBefore + 5));
-        QByteArrayList timers;
-        for (const QByteArray &frame : newFrames())
-            if (frame.startsWith(R"({"type":"timer")"))
-                timers.append(QJsonDocument::fromJson(frame)["message"].toString().toUtf8());
+        const QByteArrayList timers = timerMessages(newFrames());
         QCOMPARE(timers, QByteArrayList({ "start", "segment", "stop" }));
         QCOMPARE(console.lines().filter(u"Practice records"_s).size(), 1);
 
         // What was written before stays, and the next start finds it unfinished.
         ServiceRegistry::instance().remove<PracticeRecorder>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PracticeRecorder reopened(m_env->recordsPath());
         const PracticeDetail kept = *PracticeRecords(reopened.database()).practice(practiceId);
         QCOMPARE(kept.summary.endReason, Reason::interrupted);
