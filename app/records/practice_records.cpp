@@ -30,16 +30,17 @@ PracticeSummary summaryOf(const QSqlQuery &row)
 {
     PracticeSummary summary;
     summary.id = row.value(0).toLongLong();
-    summary.classId = row.value(1).toString();
-    summary.examId = row.value(2).toLongLong();
-    summary.examName = row.value(3).toString();
-    summary.studentId = row.value(4).toLongLong();
-    summary.studentName = row.value(5).toString();
-    summary.jobCode = row.value(6).toString();
-    summary.position = row.value(7).toString();
-    summary.unitId = row.value(8).toLongLong();
-    summary.unitName = row.value(9).toString();
-    summary.startedAt = wallTime(row.value(10));
+    PracticeStart &start = summary.start;
+    start.classId = row.value(1).toString();
+    start.examId = row.value(2).toLongLong();
+    start.examName = row.value(3).toString();
+    start.studentId = row.value(4).toLongLong();
+    start.studentName = row.value(5).toString();
+    start.jobCode = row.value(6).toString();
+    start.position = row.value(7).toString();
+    start.unitId = row.value(8).toLongLong();
+    start.unitName = row.value(9).toString();
+    start.at = wallTime(row.value(10));
     summary.usedMs = row.value(11).toLongLong();
     summary.endReason = StoredNames::endReason(row.value(12).toString());
     summary.endDetail = row.value(13).toString();

@@ -15,7 +15,7 @@
 // are off (PracticeDatabase::offReason says why) or the database refuses the query: a failure
 // never reads as "nothing stored".
 //
-// Times: `startedAt`, `endedAt` and each event's `at` are wall times, for the date and time of day
+// Times: `start.at`, `endedAt` and each event's `at` are wall times, for the date and time of day
 // shown (given in UTC; toLocalTime() before showing them); `offsetMs`, `usedMs` and `durationMs`
 // come from the steady clock or the countdown and are the ones to compute with.
 
@@ -23,16 +23,9 @@
 struct PracticeSummary
 {
     qint64 id = 0;
-    QString classId;
-    qint64 examId = 0;
-    QString examName;
-    qint64 studentId = 0;
-    QString studentName;
-    QString jobCode;
-    QString position;
-    qint64 unitId = 0;
-    QString unitName;
-    QDateTime startedAt;
+    // Who, which exam and unit, and when (`start.at`), as its start was recorded (the steady time
+    // is not kept: 0).
+    PracticeStart start;
     // The countdown's time used as last recorded (0 when it never ran).
     qint64 usedMs = 0;
     // None while the practice is under way (or was when the records were last written).

@@ -195,17 +195,17 @@ private Q_SLOTS:
 
         const PracticeDetail detail = *PracticeRecords(m_recorder->database()).practice(practiceId);
         const PracticeSummary &summary = detail.summary;
-        QCOMPARE(summary.classId, m_home->classId());
-        QCOMPARE(summary.examId, m_examId);
-        QCOMPARE(summary.examName, m_home->examInfoValue(u"name"_s).toString());
-        QVERIFY(!summary.examName.isEmpty());
-        QCOMPARE(summary.studentId, m_studentId);
-        QCOMPARE(summary.studentName, m_exam->studentName());
-        QCOMPARE(summary.jobCode, m_exam->jobCode());
-        QCOMPARE(summary.position, m_exam->jobName());
-        QCOMPARE(summary.unitId, m_unit.value(u"id"_s).toInteger());
-        QCOMPARE(summary.unitName, m_unit.value(u"name"_s).toString());
-        QCOMPARE(summary.startedAt.date(), startedAt.date());
+        QCOMPARE(summary.start.classId, m_home->classId());
+        QCOMPARE(summary.start.examId, m_examId);
+        QCOMPARE(summary.start.examName, m_home->examInfoValue(u"name"_s).toString());
+        QVERIFY(!summary.start.examName.isEmpty());
+        QCOMPARE(summary.start.studentId, m_studentId);
+        QCOMPARE(summary.start.studentName, m_exam->studentName());
+        QCOMPARE(summary.start.jobCode, m_exam->jobCode());
+        QCOMPARE(summary.start.position, m_exam->jobName());
+        QCOMPARE(summary.start.unitId, m_unit.value(u"id"_s).toInteger());
+        QCOMPARE(summary.start.unitName, m_unit.value(u"name"_s).toString());
+        QVERIFY(summary.start.at >= startedAt && summary.start.at < startedAt.addSecs(10));
         QCOMPARE(summary.usedMs, qint64(5000));
         QCOMPARE(summary.endReason, Reason::reported);
         QCOMPARE(summary.durationMs, qint64(6000));

@@ -175,16 +175,16 @@ private Q_SLOTS:
             = PracticeRecords(recorder.database()).practice(id);
         QVERIFY(detail);
         const PracticeSummary &summary = detail->summary;
-        QCOMPARE(summary.classId, QStringLiteral("101"));
-        QCOMPARE(summary.examId, qint64(7));
-        QCOMPARE(summary.examName, QStringLiteral("2026年春季结构化面试"));
-        QCOMPARE(summary.studentId, qint64(3001));
-        QCOMPARE(summary.studentName, QStringLiteral("李明"));
-        QCOMPARE(summary.jobCode, QStringLiteral("A3001"));
-        QCOMPARE(summary.position, QStringLiteral("综合管理岗"));
-        QCOMPARE(summary.unitId, qint64(11));
-        QCOMPARE(summary.unitName, QStringLiteral("单元11"));
-        QCOMPARE(summary.startedAt, startedAt);
+        QCOMPARE(summary.start.classId, QStringLiteral("101"));
+        QCOMPARE(summary.start.examId, qint64(7));
+        QCOMPARE(summary.start.examName, QStringLiteral("2026年春季结构化面试"));
+        QCOMPARE(summary.start.studentId, qint64(3001));
+        QCOMPARE(summary.start.studentName, QStringLiteral("李明"));
+        QCOMPARE(summary.start.jobCode, QStringLiteral("A3001"));
+        QCOMPARE(summary.start.position, QStringLiteral("综合管理岗"));
+        QCOMPARE(summary.start.unitId, qint64(11));
+        QCOMPARE(summary.start.unitName, QStringLiteral("单元11"));
+        QCOMPARE(summary.start.at, startedAt);
         QCOMPARE(summary.usedMs, qint64(76'000));
         QCOMPARE(summary.endReason, Reason::reported);
         QCOMPARE(summary.durationMs, qint64(78'000));
@@ -418,8 +418,10 @@ private Q_SLOTS:
         QCOMPARE(all.first().usedMs, qint64(609'999));
         QCOMPARE(page.first().usedMs, qint64(604'999));
         QCOMPARE(students, 250);
+#ifndef __SANITIZE_ADDRESS__ // instrumented code is several times slower: no measure of speed
         QVERIFY2(wholeUs < 100'000, qPrintable(QString::number(wholeUs)));
         QVERIFY2(filteredUs < 100'000, qPrintable(QString::number(filteredUs)));
+#endif
     }
 
     // Deleting a practice, a student's or all takes their events too; deleting the practice under
@@ -469,12 +471,12 @@ private Q_SLOTS:
         const PracticeRecords records(recorder->database());
         const QList<PracticeSummary> listed = records.list();
         QCOMPARE(listed.size(), 2);
-        QCOMPARE(listed.at(0).studentName, u"王芳"_s);
+        QCOMPARE(listed.at(0).start.studentName, u"王芳"_s);
         QCOMPARE(listed.at(0).endReason, Reason::reportRefused);
         QCOMPARE(listed.at(0).endDetail, QString());
-        QCOMPARE(listed.at(1).studentName, u"李明"_s);
-        QCOMPARE(listed.at(1).examName, u"2026年春季结构化面试"_s);
-        QCOMPARE(listed.at(1).startedAt, QDateTime::fromMSecsSinceEpoch(1780295400000));
+        QCOMPARE(listed.at(1).start.studentName, u"李明"_s);
+        QCOMPARE(listed.at(1).start.examName, u"2026年春季结构化面试"_s);
+        QCOMPARE(listed.at(1).start.at, QDateTime::fromMSecsSinceEpoch(1780295400000));
         QCOMPARE(listed.at(1).usedMs, qint64(125'000));
         const PracticeDetail first = *records.practice(1);
         QCOMPARE(first.timeline.size(), 6);
