@@ -424,6 +424,30 @@ private Q_SLOTS:
 #endif
     }
 
+    // Each event costs the UI thread well under a millisecond: its statements are prepared once,
+    // and its transaction commits without waiting for the disk.
+    void anEventCostsLittle()
+    {
+        PracticeRecorder recorder(path());
+        recorder.recordStart(startOf(u"李明"_s, 3001, 11));
+        constexpr int events = 400;
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 before = threadCpuUs();
+        for (int i = 0; i < events / 2; ++i) {
+            recorder.recordQuestion(questionOf(i % 6));
+            recorder.recordCountdown(actionOf(i % 2 ? Kind::paused : Kind::resumed, i * 1000));
+        }
+        const qint64 cpuUs = threadCpuUs() - before;
+        qInfo("%d events: %lld us of processor time each (%lld us of wall time)", events,
+              cpuUs / events, wall.nsecsElapsed() / 1000 / events);
+        QVERIFY(recorder.isRecording());
+        QCOMPARE(eventCount(), events);
+#ifndef __SANITIZE_ADDRESS__
+        QVERIFY2(cpuUs / events < 1000, qPrintable(QString::number(cpuUs / events)));
+#endif
+    }
+
     // Deleting a practice, a student's or all takes their events too; deleting the practice under
     // way drops its later events without turning the records off.
     void deletesTakeTheEventsWithThem()
