@@ -10,9 +10,11 @@
 
 // Reading and deleting the practice records (for the records screen, its chart and its exports).
 //
-// Every call reads the database as it is now, on the calling (UI) thread; the queries are cheap
-// (10 000 practices list in a few milliseconds). A call fails with an AppError when the records
-// are off (PracticeDatabase::offReason says why) or the database refuses the query: a failure
+// Every call reads the database as it is now, on the calling (UI) thread. The queries are cheap:
+// of 10 000 practices, a page of 50 lists in about a millisecond and all of them in 40-70 ms of
+// processor time on a busy 2-core machine (listing by the page is the way for a long list). A call
+// fails with an AppError when the records are off (PracticeDatabase::offReason says why) or the
+// database refuses the query: a failure
 // never reads as "nothing stored".
 //
 // Times: `start.at`, `endedAt` and each event's `at` are wall times, for the date and time of day
