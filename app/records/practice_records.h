@@ -14,8 +14,7 @@
 // of 10 000 practices, a page of 50 lists in about a millisecond and all of them in 40-70 ms of
 // processor time on a busy 2-core machine (listing by the page is the way for a long list). A call
 // fails with an AppError when the records are off (PracticeDatabase::offReason says why) or the
-// database refuses the query: a failure
-// never reads as "nothing stored".
+// database refuses the query: a failure never reads as "nothing stored".
 //
 // Times: `start.at`, `endedAt` and each event's `at` are wall times, for the date and time of day
 // shown (given in UTC; toLocalTime() before showing them); `offsetMs`, `usedMs` and `durationMs`
