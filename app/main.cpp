@@ -6,6 +6,7 @@
 #include "core/fonts.h"
 #include "core/navigator.h"
 #include "core/platform.h"
+#include "core/service_registry.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/window_fit.h"
@@ -13,6 +14,7 @@
 #include "ex/svg_image_provider.h"
 #include "launch/launch_screen.h"
 #include "login/server_reactions.h"
+#include "records/practice_recorder.h"
 #include "services/config_util.h"
 #include "theme/my_theme.h"
 #include "theme/ui_theme.h"
@@ -175,6 +177,10 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     // 7. The root with the launch screen.
     installTranslations();
     Navigator::instance().replaceAll(Route::page(RouteKind::launchPage));
+
+    // 8. The practice records, opened once for the whole run; the home screen hands its events to
+    // them. A file that cannot be used shows its hint over the launch screen.
+    ServiceRegistry::instance().findOrPut<PracticeRecorder>();
 }
 
 void startApp(QQmlApplicationEngine &engine, StartupOptions options)

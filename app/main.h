@@ -15,8 +15,8 @@ struct StartupOptions
 
 // The application's entry, run once by the host after it has registered the platform services:
 // restores the stored login record, applies its colour theme, loads the translation tables,
-// sizes and shows the window, starts fetching the remote configuration and shows the root with
-// the launch screen. A failure before the root is shown stops start-up: it is printed, the root is
+// sizes and shows the window, starts fetching the remote configuration, shows the root with
+// the launch screen and opens the practice records (PracticeRecorder, registered once). A failure before the root is shown stops start-up: it is printed, the root is
 // never shown and the application quits with exit code 1.
 APP_EXPORT QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options = {});
 

@@ -53,6 +53,8 @@ void Countdown::startTimer()
     m_remainingAtRunStart = m_remainingSeconds;
     m_timer.start(tickMs);
     send(ChannelProtocol::TimerAction::start);
+    announce(m_hasRun ? CountdownAction::Kind::resumed : CountdownAction::Kind::started);
+    m_hasRun = true;
 }
 
 void Countdown::tick()
@@ -92,6 +94,7 @@ void Countdown::pause()
     setRunning(false);
     m_timer.stop();
     send(ChannelProtocol::TimerAction::pause);
+    announce(CountdownAction::Kind::paused);
 }
 
 void Countdown::reset()
@@ -103,11 +106,13 @@ void Countdown::reset()
     m_remainingSeconds = fullSeconds;
     m_lastMarkSeconds = fullSeconds;
     m_segmentDurations.clear();
+    m_hasRun = false;
     Q_EMIT stateChanged();
     m_runningController.add(false);
     m_tickController.add(fullSeconds);
     m_segmentsController.add({});
     send(ChannelProtocol::TimerAction::reset);
+    announce(CountdownAction::Kind::reset);
 }
 
 QCoro::Task<> Countdown::stop(qint64 unitId)
@@ -121,6 +126,7 @@ QCoro::Task<> Countdown::stop(qint64 unitId)
     m_isFinished = true;
     setRunning(false);
     send(ChannelProtocol::TimerAction::stop);
+    announce(CountdownAction::Kind::stopped);
     // The remaining seconds stay, so the used time can still be read.
     return reportCompleted(unitId);
 }
@@ -129,7 +135,9 @@ void Countdown::markSegment()
 {
     followTheClock();
     log(QStringLiteral("标记分段计时"));
+    std::optional<qint64> segmentMs;
     if (m_isRunning) {
+        segmentMs = (m_lastMarkSeconds - m_remainingSeconds) * tickMs;
         m_segmentDurations.append(m_lastMarkSeconds - m_remainingSeconds);
         m_lastMarkSeconds = m_remainingSeconds;
         QStringList texts;
@@ -138,6 +146,7 @@ void Countdown::markSegment()
         m_segmentsController.add(texts);
     }
     send(ChannelProtocol::TimerAction::segment);
+    announce(CountdownAction::Kind::segment, segmentMs);
 }
 
 void Countdown::release()
@@ -170,4 +179,13 @@ void Countdown::log(const QString &text)
 void Countdown::send(ChannelProtocol::TimerAction action)
 {
     m_channel.sendMessage(ChannelProtocol::timer(action));
+}
+
+void Countdown::announce(CountdownAction::Kind kind, std::optional<qint64> segmentMs)
+{
+    // The time as the countdown counts it: whole seconds, which a pause keeps.
+    const Clock &clock = Clock::instance();
+    Q_EMIT actionTaken(CountdownAction { kind, m_remainingSeconds * tickMs,
+                                         (m_totalSeconds - m_remainingSeconds) * tickMs, segmentMs,
+                                         clock.now(), clock.steadyMs() });
 }

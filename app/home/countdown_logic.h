@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "home/log_model.h"
 #include "home/segment_model.h"
+#include "models/practice_events.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -68,6 +69,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // Each operation, after it has taken effect: start, resume, pause, segment mark, stop of a
+    // unit, reset. Ticks and the time running out are not operations.
+    void actionTaken(const CountdownAction &action);
 
 private:
     void startTimer();
@@ -78,6 +82,7 @@ private:
     void setRunning(bool running);
     void log(const QString &text);
     void send(ChannelProtocol::TimerAction action);
+    void announce(CountdownAction::Kind kind, std::optional<qint64> segmentMs = std::nullopt);
 
     Broadcast<qint64> m_tickController;
     Broadcast<bool> m_runningController;
@@ -93,6 +98,7 @@ private:
     qint64 m_lastMarkSeconds = fullSeconds;
     qint64 m_runStartMs = 0; // steady time the present run started at
     qint64 m_remainingAtRunStart = fullSeconds;
+    bool m_hasRun = false; // started since the last reset: a start resumes
     QList<qint64> m_segmentDurations;
     SegmentModel m_segments;
 };

@@ -18,6 +18,12 @@
 namespace {
 const QString emptyQuestionsHint = QStringLiteral("考生试题为空");
 
+// A value of a reply as the records keep it: its text, or empty when it is missing or null.
+QString recordedText(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull() ? QString() : jsonText(value);
+}
+
 // Closes the selection dialog when it is the topmost entry; never another screen or dialog.
 void closeSelectionDialog()
 {
@@ -38,6 +44,42 @@ void ExamLogic::setCurrentIndex(int index)
         return;
     m_currentIndex = index;
     Q_EMIT currentIndexChanged();
+    announceCurrentQuestion();
+}
+
+void ExamLogic::announceCurrentQuestion()
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_questions.rowCount())
+        return;
+    const Clock &clock = Clock::instance();
+    Q_EMIT questionShown(QuestionShown { m_currentIndex, questions().at(m_currentIndex).title,
+                                         clock.now(), clock.steadyMs() });
+}
+
+void ExamLogic::announceStart(qint64 studentId, qint64 examId, qint64 unitId,
+                              const QJsonValue &unitsReply)
+{
+    PracticeStart start;
+    if (m_home) {
+        start.classId = m_home->classId();
+        start.examName = recordedText(m_home->examInfoValue(QStringLiteral("name")));
+    }
+    start.examId = examId;
+    start.studentId = studentId;
+    start.studentName = m_student.name;
+    start.jobCode = m_student.jobCode;
+    start.position = m_student.jobName;
+    start.unitId = unitId;
+    // The units were read once already, for the offer; a reply that could not be read then never
+    // gets here.
+    for (const UnitOffer &unit : UnitList::fromJson(unitsReply).units)
+        if (exactInteger(unit.id) == unitId)
+            start.unitName = recordedText(unit.name);
+    const Clock &clock = Clock::instance();
+    start.at = clock.now();
+    start.steadyMs = clock.steadyMs();
+    Q_EMIT practiceStarted(start);
+    announceCurrentQuestion();
 }
 
 void ExamLogic::setHasScrolledToSelection(bool scrolled)
@@ -159,6 +201,7 @@ QCoro::Task<> ExamLogic::runPractice(qint64 studentId, qint64 examId)
         co_return;
     m_questions.replace(loaded);
     m_channel.sendMessage(ChannelProtocol::questions(m_home->examCode(), loaded));
+    announceStart(studentId, examId, unitId, units);
 }
 
 QCoro::Task<qint64> ExamLogic::simulateQuestionSelection(QJsonValue unitsReply)

@@ -3,6 +3,7 @@
 #include "api/exam_replies.h"
 #include "channel/web_socket_service.h"
 #include "home/question_model.h"
+#include "models/practice_events.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
@@ -89,6 +90,12 @@ Q_SIGNALS:
     // The list should animate until the item at `index` sits at `alignment` of the visible area
     // (0 top, 0.5 middle, 1 bottom), over `durationMs` with an ease-in-out curve.
     void scrollRequested(int index, qreal alignment, int durationMs);
+    // A practice began: the chosen unit's questions are shown. The question current then follows
+    // at once as the first questionShown.
+    void practiceStarted(const PracticeStart &start);
+    // The current question changed (or became current with a new list) while the list has one at
+    // that index.
+    void questionShown(const QuestionShown &shown);
 
 private:
     QCoro::Task<> runPractice(qint64 studentId, qint64 examId);
@@ -100,6 +107,11 @@ private:
     // the time-out; 0 when none comes.
     QCoro::Task<qint64> awaitUnitChoice();
     void setCurrentIndex(int index);
+    // Announces the start of the practice of unit `unitId` (named in `unitsReply`), then the
+    // question current now.
+    void announceStart(qint64 studentId, qint64 examId, qint64 unitId,
+                       const QJsonValue &unitsReply);
+    void announceCurrentQuestion();
     void setSelecting(bool selecting);
     void setSelectingText(const QString &text);
 

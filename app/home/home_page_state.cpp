@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/service_registry.h"
 #include "core/task.h"
+#include "records/practice_recorder.h"
 
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
@@ -21,6 +22,46 @@ HomePageState::HomePageState(QObject *parent) : QObject(parent)
             release();
     });
     connect(&Navigator::instance(), &Navigator::stackChanged, this, &HomePageState::updateInFront);
+    connect(m_examLogic, &ExamLogic::practiceStarted, this, [this] { m_practiceOpen = true; });
+    // Sign-out, by the teacher or for an expired sign-in, shows the login screen.
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, [this] {
+        if (Navigator::instance().currentKind() == RouteKind::loginPage)
+            endPractice(PracticeEnd::Reason::signedOut);
+    });
+    connectRecorder();
+}
+
+void HomePageState::connectRecorder()
+{
+    PracticeRecorder *recorder = ServiceRegistry::instance().find<PracticeRecorder>();
+    if (!recorder)
+        return;
+    connect(m_examLogic, &ExamLogic::practiceStarted, recorder, &PracticeRecorder::recordStart);
+    connect(m_examLogic, &ExamLogic::questionShown, recorder, &PracticeRecorder::recordQuestion);
+    connect(this, &HomePageState::practiceEnded, recorder, &PracticeRecorder::recordEnd);
+    // The countdown is made when the screen is first shown.
+    connect(this, &HomePageState::countdownLogicChanged, recorder, [this, recorder] {
+        if (m_countdown)
+            connect(m_countdown, &Countdown::actionTaken, recorder,
+                    &PracticeRecorder::recordCountdown);
+    });
+}
+
+void HomePageState::endPractice(PracticeEnd::Reason reason, const QString &detail)
+{
+    if (!m_practiceOpen)
+        return;
+    m_practiceOpen = reason == PracticeEnd::Reason::reportRefused;
+    const Clock &clock = Clock::instance();
+    Q_EMIT practiceEnded(PracticeEnd { reason, detail, clock.now(), clock.steadyMs() });
+}
+
+void HomePageState::endPracticeWithReport(const Outcome<> &stopped)
+{
+    if (stopped)
+        endPractice(PracticeEnd::Reason::reported);
+    else
+        endPractice(PracticeEnd::Reason::reportRefused, stopped.errorText());
 }
 
 void HomePageState::setRouteId(int id)
@@ -52,6 +93,7 @@ void HomePageState::release()
     if (m_released)
         return;
     m_released = true;
+    endPractice(PracticeEnd::Reason::windowClosed);
     if (m_countdown) {
         m_countdown->release();
         // The view may still be bound to it until it goes itself.
@@ -183,6 +225,7 @@ QCoro::Task<> HomePageState::nextStudent()
     const PromptChoice::Answer answer = prompt->answer();
     prompt->deleteLater();
     if (answer == PromptChoice::Answer::no) {
+        endPractice(PracticeEnd::Reason::replacedByPull);
         pullAndReset();
         co_return;
     }
@@ -190,7 +233,10 @@ QCoro::Task<> HomePageState::nextStudent()
         co_return;
     // A failed completion report leaves the unit open and the countdown stopped.
     const Outcome<> stopped = co_await settle(m_countdown->stop(m_homeLogic->unitId()));
-    if (!self || !stopped || m_released || !m_homeLogic)
+    if (!self || m_released)
+        co_return;
+    endPracticeWithReport(stopped);
+    if (!stopped || !m_homeLogic)
         co_return;
     pullAndReset();
     m_homeLogic->setUnitId(0);
@@ -202,7 +248,10 @@ QCoro::Task<> HomePageState::stopAndCloseUnit()
         co_return;
     const QPointer<HomePageState> self(this);
     const Outcome<> stopped = co_await settle(m_countdown->stop(m_homeLogic->unitId()));
-    if (!self || !stopped || m_released || !m_homeLogic)
+    if (!self || m_released)
+        co_return;
+    endPracticeWithReport(stopped);
+    if (!stopped || !m_homeLogic)
         co_return;
     m_homeLogic->setUnitId(0);
 }

@@ -2,11 +2,13 @@
 
 #include "channel/web_socket_service.h"
 #include "component/dialogs/prompt_choice.h"
+#include "core/task.h"
 #include "home/countdown_logic.h"
 #include "home/exam_logic.h"
 #include "home/head/head_logic.h"
 #include "home/home_keys.h"
 #include "home/home_logic.h"
+#include "models/practice_events.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,6 +21,9 @@
 // buttons' flows, and lets go of the countdown, the controllers' heartbeat and listening and the
 // dialogue channel when the screen is removed from the screen stack. The view binds to the
 // controllers it hands out and holds nothing of its own.
+//
+// It also says how each practice ends (practiceEnded), and hands the practice's events from its
+// controllers to the process's practice recorder when one is registered.
 class HomePageState : public QObject
 {
     Q_OBJECT
@@ -89,11 +94,20 @@ Q_SIGNALS:
     void hoverStatesChanged();
     void routeIdChanged();
     void inFrontChanged();
+    // The practice begun last (ExamLogic::practiceStarted) ended. After a refused report it stays
+    // open, so a later end follows it.
+    void practiceEnded(const PracticeEnd &end);
 
 private:
     // Pulls the exam without waiting for it, then resets the countdown.
     void pullAndReset();
     void updateInFront();
+    // Announces the end of the open practice, if there is one.
+    void endPractice(PracticeEnd::Reason reason, const QString &detail = QString());
+    // Reports the stop of the open unit's practice: its report taken or refused.
+    void endPracticeWithReport(const Outcome<> &stopped);
+    // Hands the practice's events to the registered recorder, if any.
+    void connectRecorder();
 
     WebSocketService &m_channel = WebSocketService::instance(); // the process's one channel
     QPointer<HeadLogic> m_headLogic;
@@ -105,4 +119,5 @@ private:
     bool m_inFront = false;
     bool m_shown = false;
     bool m_released = false;
+    bool m_practiceOpen = false;
 };

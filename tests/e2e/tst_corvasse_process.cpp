@@ -1,7 +1,8 @@
 // The Corvasse executable itself, with the real Secret Service: what it prints and shows at start
 // with an empty keyring and with a stored dark theme, that closing its window ends it, the
-// window it shows instead when start-up cannot go on, and its command line answered on a terminal
-// without a display, as its manual page describes it.
+// window it shows instead when start-up cannot go on, its command line answered on a terminal
+// without a display, as its manual page describes it, and the practice records a killed process
+// left.
 
 #include "data/app_data.h"
 #include "services/keychain_secure_store.h"
@@ -10,6 +11,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using Environment = QHash<QString, QString>;
@@ -271,6 +275,57 @@ private Q_SLOTS:
                            QStringLiteral("--screenshot-when") }));
         for (const QString &name : forTests)
             QVERIFY2(!help.out.contains(name), qPrintable(name));
+    // A process killed in the middle of a practice leaves the practice and the records' lock
+    // behind. While that process lives, Corvasse leaves the records alone and says so; started
+    // after it is gone, Corvasse takes the lock over and finds the practice, every event kept,
+    // marked interrupted. The killed process is the records writer, which records a practice's
+    // start, first question and countdown start through the recorder, as the home screen's
+    // events would; Corvasse itself runs to its launch screen.
+    void aKilledPracticeIsFoundInterruptedAtTheNextStart()
+    {
+        QTemporaryDir data;
+        const Environment dataHome { { QStringLiteral("XDG_DATA_HOME"), data.path() } };
+        const QString records = data.path() + QStringLiteral("/Corvasse/Corvasse/practices.sqlite");
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        writer.setProcessEnvironment(env);
+        writer.start(qEnvironmentVariable("CORVASSE_RECORDS_WRITER"), {});
+        QTRY_VERIFY(writer.waitForReadyRead(100) || writer.canReadLine());
+        QCOMPARE(QString::fromUtf8(writer.readLine()).trimmed(),
+                 QStringLiteral("recording ") + records);
+
+        const QString shot = artifactPath(QStringLiteral("corvasse-process-records.png"));
+        const QString beside = runCorvasse(shot, nullptr, dataHome);
+        QVERIFY2(beside.contains(QStringLiteral("Practice records off: ") + records
+                                 + QStringLiteral(" is in use by another Corvasse (process %1)\n")
+                                       .arg(writer.processId())),
+                 qPrintable(beside));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        QVERIFY(QFile::exists(records + QStringLiteral(".lock")));
+
+        const QString after = runCorvasse(shot, nullptr, dataHome);
+        QVERIFY2(!after.contains(QStringLiteral("Practice records")), qPrintable(after));
+        QStringList found;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("inspection"));
+            db.setDatabaseName(records);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral(
+                "SELECT p.student_name || ' ' || p.end_reason || ' ' || e.kind || ' ' "
+                "|| COALESCE(e.question_title, e.end_reason, e.remaining_ms) FROM practices p "
+                "JOIN events e ON e.practice_id = p.id ORDER BY e.id")));
+            while (query.next())
+                found.append(query.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("inspection"));
+        QCOMPARE(found,
+                 QStringList({ QStringLiteral("李明 interrupted question 谈谈你对基层工作的理解"),
+                               QStringLiteral("李明 interrupted started 900000"),
+                               QStringLiteral("李明 interrupted ended interrupted") }));
     }
 };
 

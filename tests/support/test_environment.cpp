@@ -9,6 +9,7 @@
 #include "data/http_util.h"
 #include "ex/ex_hint.h"
 #include "login/server_reactions.h"
+#include "records/practice_database.h"
 #include "services/config_util.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ TestEnvironment::TestEnvironment(const QDateTime &start)
     : clock(start), platform(MemoryPlatform::install()), m_savedSettings(Settings::current())
 {
     Clock::install(&clock);
+    PracticeDatabase::setDefaultPath(recordsPath());
     ServerReactions::install();
     resetShared();
 }
@@ -42,6 +44,12 @@ TestEnvironment::~TestEnvironment()
     Platform::registerPackageInfo(nullptr);
     Platform::registerWindowControl(nullptr);
     Settings::setCurrent(m_savedSettings);
+    PracticeDatabase::setDefaultPath(QString());
+}
+
+QString TestEnvironment::recordsPath() const
+{
+    return m_dataFolder.filePath(QStringLiteral("practices.sqlite"));
 }
 
 void TestEnvironment::endWaitingFlows()

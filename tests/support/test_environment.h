@@ -5,13 +5,15 @@
 #include "memory_platform.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 // One test's world: fresh in-memory platform services, a virtual clock that stands still until the
 // test advances it, an empty controller registry and screen stack, an empty response cache, empty
-// remote configuration and the default HTTP time-out. Everything process-wide it replaces is put
-// back when it goes, so tests never reset statics by hand. Create one per test function, or hold
-// one in a std::optional from init() to cleanup(). When it goes, the flows the test left waiting
-// on a request or on the clock are ended too.
+// remote configuration, the default HTTP time-out, and a temporary folder in place of the
+// application data folder for the practice records (recordsPath()). Everything process-wide it
+// replaces is put back when it goes, so tests never reset statics by hand. Create one per test
+// function, or hold one in a std::optional from init() to cleanup(). When it goes, the flows the
+// test left waiting on a request or on the clock are ended too.
 class TestEnvironment
 {
 public:
@@ -25,6 +27,9 @@ public:
 
     // Sets the process's settings for this test; the earlier ones come back at the end.
     void useSettings(const Settings &settings) { Settings::setCurrent(settings); }
+    // Where the practice records of this test go (PracticeDatabase::defaultPath()), in a folder
+    // removed at the end.
+    QString recordsPath() const;
 
 private:
     static void resetShared();
@@ -35,4 +40,5 @@ private:
     void endWaitingFlows();
 
     Settings m_savedSettings;
+    QTemporaryDir m_dataFolder;
 };
