@@ -25,6 +25,7 @@
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickWindow>
 #include <QTranslator>
 #include <QWindow>
 
@@ -178,9 +179,17 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     installTranslations();
     Navigator::instance().replaceAll(Route::page(RouteKind::launchPage));
 
-    // 8. The practice records, opened once for the whole run; the home screen hands its events to
-    // them. A file that cannot be used shows its hint over the launch screen.
-    ServiceRegistry::instance().findOrPut<PracticeRecorder>();
+    // 8. The practice records, opened once for the whole run as soon as the launch screen's first
+    // frame is out (loading the SQL driver and checking the file are not for that frame to wait
+    // for); the home screen hands its events to them. A file that cannot be used shows its hint
+    // over the launch screen.
+    const auto openRecords = [] { ServiceRegistry::instance().findOrPut<PracticeRecorder>(); };
+    if (auto *root = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
+        QObject::connect(
+            root, &QQuickWindow::frameSwapped, &engine, openRecords,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        openRecords();
 }
 
 void startApp(QQmlApplicationEngine &engine, StartupOptions options)

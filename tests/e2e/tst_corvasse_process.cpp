@@ -275,6 +275,8 @@ private Q_SLOTS:
                            QStringLiteral("--screenshot-when") }));
         for (const QString &name : forTests)
             QVERIFY2(!help.out.contains(name), qPrintable(name));
+    }
+
     // A process killed in the middle of a practice leaves the practice and the records' lock
     // behind. While that process lives, Corvasse leaves the records alone and says so; started
     // after it is gone, Corvasse takes the lock over and finds the practice, every event kept,
