@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The Debian packages as a teacher gets them: CPack packs the built tree, both packages are
 // unpacked into a scratch folder (never installed on this machine), and the unpacked Corvasse,
 // configured by the package's own example settings file, starts offscreen against the unpacked

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # Rules on the sources themselves, checked on every run.
 # g++ 12 miscompiles co_return inside try blocks; keep the sources free of them.
 add_test(NAME check_coroutines COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-coroutines)
