@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 import QtQuick
 
 // Shown instead of the application root when start-up stops: what went wrong and what to do

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The toolkit's floor for the start-up benchmark: a Qt Quick program that opens one fixed
 // 1728 x 972 window with one line of Chinese text in the fonts Corvasse uses, and nothing else.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The countdown on the real clock while the UI thread is kept busy: every 2.3 seconds the thread
 // spends 600 ms on other work (sorting a large array, as deciphering a unit or laying out a long
 // list would hold it), so most ticks cannot run when they are due. Printed per minute: how far the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // bench_decrypt: deciphers one practice unit of 500 questions (titles and reference answers of
 // realistic length, 1000 texts) through EncryptionUtil::decryptAES256 with K2 already kept, and
 // the same bytes, already Base64-decoded, with a bare OpenSSL EVP loop (the baseline); prints the

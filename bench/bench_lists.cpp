@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // bench_lists: long lists against short ones, rendered offscreen with Qt Quick's software
 // renderer as the UI tests render them: the roster dialog (StudentsDialog.qml over a
 // StudentDataSource) with 10 000 students against 10, and the question panel (QuestionPanel.qml

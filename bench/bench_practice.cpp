@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // bench_practice: practice starts of a 500-question unit (1000 enciphered texts) against the
 // practice server, which it starts on loopback with --unit-questions 500, with K2 kept in the real
 // Secret Service (run it under scripts/with-keyring). The student simulator chooses the unit.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // bench_soak: a long run in one process. Two parts:
 //
 // 1. Practice cycles: the whole application (start-up, home screen, roster and dialogs drawn

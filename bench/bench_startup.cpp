@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Start-up speed: process start to the first rendered frame of Corvasse against a bare Qt Quick
 // window, run alternately, offscreen, with the practice server on loopback and the real Secret
 // Service (run it inside scripts/with-keyring). Two cases: an empty keyring (the launch screen,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 // What the benchmarks share: the median of a run's figures, in-memory preferences, and the bare

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The HTTP client's reading of an answer: the body's bytes decoded as JSON, then the envelope
 // {"code", "msg", "data"} read as HttpUtil::verify reads it. Properties: a refusal always shows
 // something, and an envelope written again from what was read (the code of its kind, its data or

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // One text frame of the dialogue channel as the channel client reads it: decoded as one JSON
 // value, written back for the console, and, when it is an object, read into its message type.
 // Property: a message read, written again as a frame of its kind and read once more, is the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // A question text as the server sends it: strict Base64 of the IV and the AES-256-CBC cipher
 // text, deciphered with a fixed key to UTF-8. Also checks the strict Base64 reading against Qt's
 // own strict decoder: wherever both accept a text, they give the same bytes; and the fast UTF-8

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The practice server's dialogue channel: a frame a teacher's or a student client sends, read as
 // the hub reads it, and the server's own error frame, which must carry any text unchanged.
 #include "dialogue_protocol.h"

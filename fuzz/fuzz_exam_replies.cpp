@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The exam endpoints' replies: one JSON value read as the pulled exam (ExamRecord), the unit list
 // (UnitList) and the questions reply (QuestionsReply). Each reading gives the whole reply or fails
 // with an AppError saying what is invalid; any other exception escapes and ends the run.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The stored login record as read back from the secure store: the text decoded into a record
 // (members of the wrong type or form refused), its console form with the token masked (the same
 // record but for the token), and the

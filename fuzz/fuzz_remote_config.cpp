@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The remote configuration's answer (`data` of the envelope, any JSON value) stored member by
 // member into ConfigUtil's holders.
 #include "core/errors.h"

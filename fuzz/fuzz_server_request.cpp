@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The practice server's reading of a request: the body as a JSON object and the members the
 // sign-in, unit completion and test control routes require (the steering options of a faults
 // body), and a query's id parameters.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The version check: the server's version answer read into a VersionInfo, and version texts
 // compared. The input is either the answer (a JSON object, compared with the running version) or
 // two version texts separated by a line break.

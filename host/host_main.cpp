@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The host library: the platform services the application uses (the keychain, the preferences,
 // the window, the URL opener, screenshots) and the host's start-up. The Corvasse executable loads
 // it on a thread of its own while it makes the UI engine, then hands over to it.

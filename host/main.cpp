@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Corvasse: starts the toolkit and the UI engine and, meanwhile, loads the host library (the
 // application with the platform services it uses) on a thread of its own; then hands over to it.
 // Loading those libraries is a good part of start-up, and the UI engine does not need them to be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Configuration and version: the question key half K2, the addresses the client connects to,
 // and the version on offer.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Test control (only with --test-control): POST /__control/faults, /captcha and /version change
 // the steering (faults include the dialogue channel's: a teacher's channel cut after a delay),
 // /reset returns to the steering the server started with and forgets sessions and practised

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The exam side: the class's exam with its roster, a student's units, a unit's enciphered
 // questions (which start a practice) and the completion of the practised unit.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // practice-server: the reference server for running Corvasse locally and for its network tests.
 // The first line on standard output is the base address, the second the dialogue channel's
 // address; one line per request and per dialogue event goes to standard error. Exit codes: 2 for a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The sign-in side: captchas, the teacher's login with the class password, and the user info
 // of a signed-in teacher.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // student-sim: plays the student client on the practice server's dialogue channel, so that the
 // teacher's client pairs and practises without a second machine. Lines "student-sim: …" on
 // standard output say what it does. Exit codes: 0 after --quit-after-ms, 1 when the server

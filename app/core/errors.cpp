@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #include "errors.h"
 
 AppError::AppError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) { }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #include "navigator.h"
 
 Route Route::page(const QString &kind, const QVariantMap &properties)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 import QtQuick
 
 // The look of a plain toast: white text on a black box at 54 % with rounded corners.

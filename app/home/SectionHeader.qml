@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 import QtQuick
 
 // A full-width strip whose picture, title included, is scaled to fit it and kept at the left.

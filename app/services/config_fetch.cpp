@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // ConfigUtil's fetch of the remote configuration; the holders and the reading of the answer are
 // in config_util.cpp.
 #include "api/config_api.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // EncryptionUtil's deciphering of one text with a given key, and the key's making; the lookup of
 // K2 (stores, memory, server) is in encr_util.cpp.
 #include "core/errors.h"

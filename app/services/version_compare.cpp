@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // VersionService's comparison of version texts, apart from the check's requests.
 #include "core/errors.h"
 #include "core/plain_text.h"

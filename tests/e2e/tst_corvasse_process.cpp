@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The Corvasse executable itself, with the real Secret Service: what it prints and shows at start
 // with an empty keyring and with a stored dark theme, that closing its window ends it, the
 // window it shows instead when start-up cannot go on, its command line answered on a terminal

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # The dialogue channel: the client and the home controller against a peer the test drives, and the
 # practice server's channel with the student simulator, both as processes on loopback.
 corvasse_add_test(tst_dialogue_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialogue_channel.cpp

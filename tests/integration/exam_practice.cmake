@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # A practice run against the practice server and the student simulator: the unit chosen (or not)
 # on the student's side, the questions deciphered, shown and sent, failures that show and send
 # nothing, and the current question followed.

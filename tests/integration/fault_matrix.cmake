@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # The fault matrix: the practice server failing one way at a time (down, HTTP 500, no answer,
 # answers that are no envelope, expired captchas and tokens, a dropped and restarted channel,
 # frames that are no message, a channel never answered), each case with what the teacher is shown

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 corvasse_add_test(tst_keychain_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keychain_store.cpp
                   LIBS CorvasseHostServices KEYRING LABELS integration
                   ARGS teacherDataRoundTripsThroughTheKeyring aReadStartedAheadIsTakenUnlessAWriteCameBetween)

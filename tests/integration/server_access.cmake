@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # HttpUtil, the endpoints, the remote configuration, the response cache and the question-text
 # decryption, against the practice server (a process on a loopback port).
 foreach(area http_client remote_config question_decryption)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The countdown of a signed-in teacher paired with the student simulator over the practice server:
 // each action's "timer" frame arrives byte for byte, stop reports the practised unit as completed,
 // and a refused report fails stop and leaves the countdown stopped.

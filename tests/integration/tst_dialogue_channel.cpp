@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The dialogue channel client and the home controller's connection against a WebSocket peer on
 // loopback that the test drives: the address, sending and dropping, the message stream's
 // broadcast and end, frames that are not messages, a closed channel, the heartbeat on the

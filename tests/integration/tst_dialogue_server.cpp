@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The practice server's dialogue channel, reached at the address its configuration offers, and the
 // student simulator: pairing and its status reports, the heartbeat's answer, frames relayed byte
 // for byte both ways, refused codes, a teacher replacing another, garbage and lost connections

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // A practice run of a signed-in teacher paired with the student simulator over the practice
 // server, on the virtual clock: the selection dialog while the student chooses, the choice polled
 // once a second for at most a minute, the chosen unit's questions deciphered, shown and sent, the

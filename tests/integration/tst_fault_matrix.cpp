@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The fault matrix: the practice server failing in one way at a time, and the Secret Service locked
 // or absent. Each case checks what the teacher is shown and told (hint, console lines, screens,
 // connection status) and that nothing stored is lost or changed: the login record and the kept

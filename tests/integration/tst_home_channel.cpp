@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The home controller and the channel client against the practice server's dialogue channel, with
 // the student simulator as the student client: pairing and its status texts, the student's
 // confirmation and unit choice, every frame the teacher sends arriving byte for byte, a dropped

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // HttpUtil and the endpoint catalogue against the practice server on loopback (and, for what
 // only the wire shows, a bare TCP listener): request and error lines, the envelope's outcomes
 // with their hints, the expired-login path on the virtual clock, time-outs and TLS trust.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The login record through the real Secret Service (gnome-keyring in a throwaway D-Bus session),
 // and the store's failure when no Secret Service can be reached.
 

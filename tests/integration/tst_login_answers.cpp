@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The login controller on odd answers of the practice server: captchas it cannot show and sign-in
 // answers it must not store, each ending in its own hint.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The practice server in-process on a loopback port: a whole practice over HTTP (captcha, login,
 // exam, units, enciphered questions, completion), the expired-login code, refusals, and the odd
 // sign-in answers that test control asks for. And the practice-server executable: its steering

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // EncryptionUtil: question texts enciphered by the practice server, the table of failures, the
 // seven-day life of the kept key half on the virtual clock, and decryptions started together.
 

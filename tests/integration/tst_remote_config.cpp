@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The remote configuration (ConfigUtil) member by member, with answers shaped through the practice
 // server's test control, and the response cache's one-hour lifetime on the virtual clock.
 

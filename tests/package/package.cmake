@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # The Debian packages: CPack packs the built tree (seconds), the packages are unpacked into a
 # scratch folder, never installed, and the unpacked Corvasse runs against the unpacked server.
 if(TARGET practice-server)

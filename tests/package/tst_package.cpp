@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The Debian packages as a teacher gets them: CPack packs the built tree, both packages are
 // unpacked into a scratch folder (never installed on this machine), and the unpacked Corvasse,
 // configured by the package's own example settings file, starts offscreen against the unpacked
@@ -94,6 +97,33 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(unpacked(file)), qPrintable(file));
         const Run check = run(program, arguments << unpacked(file));
         QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    }
+
+    // The metainfo's screenshots are pictures in the repository, served under the homepage it
+    // names: a picture renamed or removed fails here, not on a software centre's page.
+    void screenshotsArePicturesOfTheRepository()
+    {
+        QFile metainfo(unpacked(
+            QStringLiteral("/usr/share/metainfo/io.github.corvasse.Corvasse.metainfo.xml")));
+        QVERIFY(metainfo.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(metainfo.readAll());
+        const QRegularExpressionMatch homepage
+            = QRegularExpression(QStringLiteral("<url type=\"homepage\">([^<]+)</url>"))
+                  .match(text);
+        QVERIFY2(homepage.hasMatch(), qPrintable(text));
+        const QString prefix = homepage.captured(1) + u'/';
+        auto images
+            = QRegularExpression(QStringLiteral("<image>([^<]+)</image>")).globalMatch(text);
+        int count = 0;
+        while (images.hasNext()) {
+            const QString url = images.next().captured(1);
+            QVERIFY2(url.startsWith(prefix), qPrintable(url));
+            const QString picture
+                = QStringLiteral(CORVASSE_SOURCE_DIR "/") + url.mid(prefix.size());
+            QVERIFY2(!QImage(picture).isNull(), qPrintable(picture));
+            ++count;
+        }
+        QVERIFY2(count > 0, qPrintable(text));
     }
 
     // The program loads the libraries of the package, not those of the build tree: the host

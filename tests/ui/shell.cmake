@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # The offscreen screen is a wide one to the right of the origin, as a second monitor would be
 # (3840 x 2160, holding the window at its designed size also at the scale factor 1.5).
 set(shell_screen QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/wide-screen.json)

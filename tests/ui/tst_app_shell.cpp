@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Start-up and the application root, rendered offscreen: the launch screen in its fixed window,
 // centred on its screen, the stored theme, start-up stopping on a broken translation table,
 // legible Chinese text, and hints and plain toasts drawn over the screens, where they belong and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The home screen from the keyboard, drawn offscreen against the practice server and the student
 // simulator, timing on the virtual clock: a practice run by keys leaves the same frames, system
 // log and screens as one run by clicks; no key acts while a dialog or another screen is in front

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The home screen, drawn offscreen against the practice server and the student simulator, timing
 // on the virtual clock: its lifecycle (the first connection a second after the stored record is
 // read; removal letting go of the countdown, the list controllers and the channel), the action

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Sign-in and updates, driven through the real views offscreen against the practice server: the
 // launch flow, the login screen with its hints, the stored record, the header panel with sign-out,
 // the update dialog that cannot be dismissed, the captcha picture, and flows whose owner goes away

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Signing out and in again, drawn offscreen against the practice server and the student simulator
 // on the virtual clock: sign-out leaves no class password or captcha text behind, and a sign-in
 // over the home screen left beneath the login screen replaces it with one fresh home screen whose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // One whole run of the application, drawn offscreen against the practice server and the student
 // simulator on the virtual clock: sign-in through the login screen, pairing, a practice with its
 // questions deciphered and shown, the countdown started and the unit stopped, then sign-out.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The main window on screens of several sizes (window_fit.cmake runs this on each), drawn
 // offscreen: on a screen that cannot hold 1728 x 972 with a frame the window opens whole on it at
 // the largest size of the same proportions, still fixed, with everything inside scaled alike, so

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # The main window on a 1366 x 768 laptop, on a 1280 x 720 screen, on a 1920 x 1080 one at 150 %
 # (1280 x 720 of the toolkit's units) and on a 1920 x 1080 one, which holds it as designed.
 set(fit_screen QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR})

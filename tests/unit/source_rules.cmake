@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # Rules on the sources themselves, checked on every run.
 # g++ 12 miscompiles co_return inside try blocks; keep the sources free of them.
 add_test(NAME check_coroutines COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-coroutines)
@@ -22,3 +25,11 @@ endforeach()
 # The demonstration key halves stay in config/dev-keys.json.
 add_test(NAME check_no_keys COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-no-keys)
 set_tests_properties(check_no_keys PROPERTIES LABELS unit)
+
+# Every file of the project states its copyright and licence (REUSE: a header or .reuse/dep5, the
+# texts in LICENSES/), and scripts/spdx-headers heads new source files so that it stays so.
+add_test(NAME check_licences COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-licences)
+add_test(NAME spdx_headers_heads_new_source_files
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/spdx-headers-on-new-files)
+set_tests_properties(check_licences spdx_headers_heads_new_source_files PROPERTIES
+                     LABELS "unit;licence")

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The cross-cutting mechanisms: the virtual clock, detached tasks, the service registry, the
 // navigator's stack rules and the main window's size on screens of every size.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The countdown on the virtual clock, with no channel: its states, ticks, segments and log entries
 // for scripted actions, its three streams, and the segment texts. Each mirrored action shows as
 // one "WebSocket is not connected" line; the frames themselves are checked in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The exam endpoints' replies read into their types: what each reply gives, and the exact failure
 // of each malformed one (the first wrong part wins).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Hints and plain toasts: one visible at a time, 2-second lives, and 256 ms entries and exits on
 // the clock.
 

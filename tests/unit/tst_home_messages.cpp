@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The dialogue channel's protocol both ways, byte for byte: each incoming frame read once and what
 // the home controller does with it, and each outgoing frame as built. Also the pairing table and
 // the system log; without a channel.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // JSON numbers from outside: which ones stand for an integer, and their plain-text form.
 
 #include "data/json_text.h"

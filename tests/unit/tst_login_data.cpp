@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The stored login record: reading rules, validity, the stored form and the store operations, on
 // the in-memory store and the virtual clock.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The tonal-spot scheme generator and the colour science under it, against reference vectors:
 // every role of every scheme must match exactly, intermediate values to the vectors' 4 decimals
 // (12 significant digits for the viewing conditions and L*/Y pairs).

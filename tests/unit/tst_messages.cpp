@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Translation tables: both files loaded in order, and every malformed file a failure that keeps
 // the table of that locale out.
 

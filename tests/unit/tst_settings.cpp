@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The two settings come from the environment or the settings file; a missing or malformed one is
 // reported on the console, and start-up goes on.
 

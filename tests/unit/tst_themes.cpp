@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Colour themes: the text-to-colour rule, the six themes, the choice by stored name and the
 // application theme each one builds.
 

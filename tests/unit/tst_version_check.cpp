@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The version check against the practice server: which offers lead to the update dialog, and
 // which failures only print a line.
 

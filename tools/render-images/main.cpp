@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // render-images: draws one SVG file at a whole multiple of its own size, or at a given pixel size,
 // into a PNG or JPEG file.
 //

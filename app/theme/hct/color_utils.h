@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 // Colour-space helpers shared by the HCT code: 8-bit sRGB, linear RGB (0..100), CIE XYZ

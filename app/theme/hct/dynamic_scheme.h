@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 // The tonal-spot dynamic scheme: its six palettes, the definition of every colour role, and the

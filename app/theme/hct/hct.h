@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 // HCT: CAM16 hue and chroma with L* as tone. A value always holds a real sRGB colour; its hue,

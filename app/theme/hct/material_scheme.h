@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 // Material 3 colour scheme generation from a seed colour: the "tonal spot" variant at standard
