@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #include "practice_database.h"
 
 #include "core/clock.h"

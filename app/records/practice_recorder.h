@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 #include "core/service_registry.h"

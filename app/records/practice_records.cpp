@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #include "practice_records.h"
 
 #include "core/errors.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 #pragma once
 
 #include "models/practice_events.h"

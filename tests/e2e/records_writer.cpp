@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // A stand-in for a Corvasse process in the middle of a practice, for the process test: opens the
 // practice records where Corvasse keeps them (the same organisation and application names, so the
 // same application data folder), records the start of a practice, a question and the countdown's

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Corvasse developers
+# SPDX-License-Identifier: Apache-2.0
+
 # Practices recorded as they happen, against the practice server and the student simulator: what is
 # kept matches what happened, each way a practice ends, and a practice that goes on unchanged when
 # the records fail.

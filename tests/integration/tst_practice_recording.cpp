@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // Practices recorded as they happen, against the practice server and the student simulator on the
 // virtual clock: the home screen's state hands its controllers' events to the registered recorder,
 // and the records match what happened (the student and unit, the questions shown in order, the

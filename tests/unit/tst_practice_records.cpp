@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Corvasse developers
+// SPDX-License-Identifier: Apache-2.0
+
 // The practice records on real SQLite files in a temporary folder: a practice kept event by event
 // and read back, each way it ends, unfinished practices marked interrupted, lists with filters and
 // pages (10 000 practices listed quickly), deletes that take the events with them, a version-1
