@@ -159,7 +159,8 @@ void passTimeUntil(VirtualClock &clock, const std::function<bool()> &condition, 
     while (!condition() && !deadline.hasExpired()) {
         clock.advanceMs(250);
         // Real time too, for what the servers and the keyring answer.
-        QTest::qWaitFor(condition, 25);
+        if (QTest::qWaitFor(condition, 25))
+            break;
     }
     if (!condition())
         fail(QStringLiteral("timed out waiting for ") + QLatin1String(what));
