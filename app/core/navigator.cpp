@@ -87,7 +87,7 @@ void Navigator::back()
     if (m_routes.empty())
         return;
     const Route &top = m_routes.back().route;
-    if (top.dialog && !top.refusesBack)
+    if ((top.dialog && !top.refusesBack) || top.closesOnBack)
         close();
 }
 

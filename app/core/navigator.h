@@ -24,6 +24,7 @@ inline const QString selectionDialog = QStringLiteral("SelectionDialog");
 inline const QString studentsDialog = QStringLiteral("StudentsDialog");
 inline const QString promptDialog = QStringLiteral("PromptDialog");
 inline const QString keysDialog = QStringLiteral("KeysDialog");
+inline const QString recordsPage = QStringLiteral("RecordsPage");
 } // namespace RouteKind
 
 // One entry of the screen stack: a screen, or a modal dialog drawn over the entries beneath it.
@@ -34,6 +35,7 @@ struct Route
     bool dialog = false;
     bool barrierDismissible = true; // a click outside the dialog closes it
     bool refusesBack = false; // the dialog answers no to Escape / going back
+    bool closesOnBack = false; // a screen with a way back: Escape / going back closes it too
     QColor barrierColor = QColor(0, 0, 0, 138); // dims what lies beneath a dialog
 
     static Route page(const QString &kind, const QVariantMap &properties = {});
@@ -75,7 +77,8 @@ public:
     QCoro::Task<> showDialog(Route route);
     // Closes the topmost dialog or screen.
     Q_INVOKABLE void close();
-    // Escape / going back: closes the topmost entry if it is a dialog that allows it.
+    // Escape / going back: closes the topmost entry if it is a dialog that allows it, or a screen
+    // that closes on going back.
     Q_INVOKABLE void back();
     // A click on the barrier of dialog `routeId`.
     Q_INVOKABLE void barrierClicked(int routeId);

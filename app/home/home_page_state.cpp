@@ -158,6 +158,11 @@ void HomePageState::stopUnit()
 void HomePageState::pressFourthButton()
 {
     Console::print(QStringLiteral("Button 3 clicked!"));
+    if (m_released)
+        return;
+    Route records = Route::page(RouteKind::recordsPage);
+    records.closesOnBack = true;
+    Navigator::instance().push(records);
 }
 
 void HomePageState::perform(HomeKeys::Action action)

@@ -79,7 +79,7 @@ public:
     // Button 3: stops the countdown and reports the open unit; the unit is closed once the report
     // has succeeded. Started without waiting.
     Q_INVOKABLE void stopUnit();
-    // Button 4: only says it was pressed.
+    // Button 4: says it was pressed and opens the practice records over the screen.
     Q_INVOKABLE void pressFourthButton();
     // A key of the home screen (HomeKeys) was pressed: the operation its action button, the
     // segment button or a click on a question card runs, or the overview of the keys.

@@ -208,6 +208,12 @@ class TestHomeKeys : public QObject
             byKeys ? press(step.key) : click(step);
             if (step.action == Action::StopUnit)
                 QTRY_COMPARE(home()->unitId(), 0);
+            // The records open over the screen; Escape brings the practice back.
+            if (step.action == Action::OpenRecords) {
+                QTRY_COMPARE(app()->kinds().constLast(), RouteKind::recordsPage);
+                app()->pressKey(Qt::Key_Escape);
+                QTRY_COMPARE(app()->kinds().constLast(), RouteKind::homePage);
+            }
             if (step.action == Action::NextQuestion || step.action == Action::PreviousQuestion) {
                 waitForTheListToSettle();
                 // The key brought the card into view, where a click finds it.

@@ -228,12 +228,16 @@ private Q_SLOTS:
                      (QList<bool> { false, false, false, true }));
         QVERIFY(!findItem(pull, QStringLiteral("shadow"))->isVisible());
 
-        // Button 4 only says so; button 3 with no open unit does nothing at all.
+        // Button 4 says so and opens the records, Escape closes them; button 3 with no open unit
+        // does nothing at all.
         const int reports = served(QStringLiteral("POST"), completePath);
         ConsoleCapture console;
         const int logs = home()->logs()->rowCount();
         m_app->click("moreButton");
         QTRY_COMPARE(console.lines(), QStringList { QStringLiteral("Button 3 clicked!") });
+        QTRY_COMPARE(AppDriver::kinds().constLast(), RouteKind::recordsPage);
+        m_app->pressKey(Qt::Key_Escape);
+        QTRY_COMPARE(AppDriver::kinds().constLast(), RouteKind::homePage);
         m_app->click("stopButton");
         QTest::qWait(100);
         QCOMPARE(home()->logs()->rowCount(), logs);
