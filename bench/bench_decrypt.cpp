@@ -3,7 +3,8 @@
 
 // bench_decrypt: deciphers one practice unit of 500 questions (titles and reference answers of
 // realistic length, 1000 texts) through EncryptionUtil::decryptAES256 with K2 already kept, and
-// the same bytes, already Base64-decoded, with a bare OpenSSL EVP loop (the baseline); prints the
+// the same bytes, already Base64-decoded, with a bare OpenSSL EVP loop (the baseline: the cipher
+// fetched once, the key schedule made once, only each text's IV set before it); prints the
 // medians and their ratio against the target of 3. A third loop adds OpenSSL's Base64 decoding
 // and Qt's UTF-8 decoding to the bare one (bench_support.h), to tell the decoding's cost from the
 // utility's own (strictness, K2 lookup, key, tasks).
@@ -130,26 +131,21 @@ qint64 decryptWithUtil(const QStringList &texts)
     return characters;
 }
 
-// The same cipher texts, already Base64-decoded, through one reused EVP context.
+// The same cipher texts, already Base64-decoded, through BareDecipher (cipher fetched once, key
+// schedule made once, each text's IV set before it).
 qint64 decryptBare(const QByteArray &key, const std::vector<QByteArray> &data)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                            EVP_CIPHER_CTX_free);
+    BareDecipher cipher(key);
     QByteArray plain;
     qint64 bytes = 0;
     for (const QByteArray &item : data) {
         plain.resize(item.size());
-        auto *out = reinterpret_cast<unsigned char *>(plain.data());
-        int written = 0;
-        int last = 0;
-        const auto *in = reinterpret_cast<const unsigned char *>(item.constData());
-        if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
-                               reinterpret_cast<const unsigned char *>(key.constData()), in)
-                != 1
-            || EVP_DecryptUpdate(context.get(), out, &written, in + 16, int(item.size()) - 16) != 1
-            || EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
+        const int size = cipher.decipher(reinterpret_cast<const unsigned char *>(item.constData()),
+                                         int(item.size()) - 16,
+                                         reinterpret_cast<unsigned char *>(plain.data()));
+        if (size < 0)
             return -1;
-        bytes += written + last;
+        bytes += size;
     }
     return bytes;
 }

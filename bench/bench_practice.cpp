@@ -12,7 +12,8 @@
 // nothing is kept in memory yet; the later ones follow in the same client.
 //
 // Baseline, measured in the same run: a bare loop over the same 1000 texts of the reply (OpenSSL
-// Base64, one reused EVP context for AES-256-CBC, Qt's UTF-8), without tasks or stores.
+// Base64; AES-256-CBC with the cipher fetched once and the key schedule made once on one reused
+// EVP context, each text's IV set before it; Qt's UTF-8), without tasks or stores.
 //
 //   scripts/with-keyring <build>/bench/bench_practice [starts]   (default 5)
 

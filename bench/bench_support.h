@@ -36,38 +36,62 @@ public:
     void setValue(const QString &key, const QVariant &value) override { values.insert(key, value); }
 };
 
+// The fastest form of deciphering many texts under one key with OpenSSL 3: the cipher fetched
+// once (EVP_aes_256_cbc() passed to every init looks it up again each time), the key schedule
+// made once on one reused context, and each text's own IV set before it.
+class BareDecipher
+{
+public:
+    explicit BareDecipher(const QByteArray &key)
+        : m_cipher(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr), EVP_CIPHER_free),
+          m_context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free)
+    {
+        EVP_DecryptInit_ex(m_context.get(), m_cipher.get(), nullptr,
+                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
+    }
+    // Deciphers `size` bytes after the 16-byte IV at `in` into `out`; the plain size, or -1.
+    int decipher(const unsigned char *in, int size, unsigned char *out)
+    {
+        int written = 0;
+        int last = 0;
+        if (EVP_DecryptInit_ex(m_context.get(), nullptr, nullptr, nullptr, in) != 1
+            || EVP_DecryptUpdate(m_context.get(), out, &written, in + 16, size) != 1
+            || EVP_DecryptFinal_ex(m_context.get(), out + written, &last) != 1)
+            return -1;
+        return written + last;
+    }
+
+private:
+    std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> m_cipher;
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> m_context;
+};
+
 // The question texts (Base64 of IV || AES-256-CBC) deciphered by a bare loop: OpenSSL's Base64
-// decoding, one reused EVP context, Qt's UTF-8 decoding; no checks beyond OpenSSL's, no tasks, no
-// stores. The number of plain characters, or -1 when a text does not decipher.
+// decoding, BareDecipher, Qt's UTF-8 decoding; no checks beyond OpenSSL's, no tasks, no stores.
+// The number of plain characters, or -1 when a text does not decipher.
 inline qint64 decipherBare(const QByteArray &key, const QStringList &texts)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                            EVP_CIPHER_CTX_free);
+    BareDecipher cipher(key);
     QByteArray decoded;
     QByteArray plain;
     qint64 characters = 0;
     for (const QString &text : texts) {
         const QByteArray latin1 = text.toLatin1();
         decoded.resize(latin1.size() / 4 * 3);
-        const int size = EVP_DecodeBlock(
+        const int decodedSize = EVP_DecodeBlock(
             reinterpret_cast<unsigned char *>(decoded.data()),
             reinterpret_cast<const unsigned char *>(latin1.constData()), int(latin1.size()));
         // The padding's zero bytes are not part of the text.
         const int padding = int(latin1.endsWith("==") ? 2 : latin1.endsWith('=') ? 1 : 0);
-        if (size < 32 + padding)
+        if (decodedSize < 32 + padding)
             return -1;
-        plain.resize(size);
-        auto *out = reinterpret_cast<unsigned char *>(plain.data());
-        const auto *in = reinterpret_cast<const unsigned char *>(decoded.constData());
-        int written = 0;
-        int last = 0;
-        if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
-                               reinterpret_cast<const unsigned char *>(key.constData()), in)
-                != 1
-            || EVP_DecryptUpdate(context.get(), out, &written, in + 16, size - padding - 16) != 1
-            || EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1)
+        plain.resize(decodedSize);
+        const int size = cipher.decipher(
+            reinterpret_cast<const unsigned char *>(decoded.constData()),
+            decodedSize - padding - 16, reinterpret_cast<unsigned char *>(plain.data()));
+        if (size < 0)
             return -1;
-        characters += QString::fromUtf8(plain.constData(), written + last).size();
+        characters += QString::fromUtf8(plain.constData(), size).size();
     }
     return characters;
 }
