@@ -6,8 +6,9 @@
 // StudentDataSource) with 10 000 students against 10, and the question panel (QuestionPanel.qml
 // over the exam controller's question model) with 2 000 cards against 10. Timed for each:
 //   opening: the view made from its component, put in the window and drawn once (the first
-//            frame that shows it); the model is filled before, as the pull or the practice run
-//            fills it;
+//            frame that shows it); for the roster the model's build from the pulled exam is
+//            included, as the press that opens it builds it; the question panel's model is filled
+//            before, as the practice run fills it;
 //   scrolling: frames drawn while the list moves by 60 px a frame (a quick flick, 3600 px/s at
 //            60 frames a second) through 20 screens, so new rows or cards keep coming in; a short
 //            list moves back and forth within its room instead (the 10-student grid, whose rows
@@ -149,6 +150,8 @@ Figures roster(QQmlEngine &engine, QQuickWindow &window, int rows)
                   { { QStringLiteral("title"), QStringLiteral("模拟考试") },
                     { QStringLiteral("dataSource"), QVariant::fromValue(&source) } },
                   QStringLiteral("studentsTable"), 60, figures);
+    // The press builds the roster's model, then opens the dialog: both before its first frame.
+    figures.openMs += figures.buildMs;
     return figures;
 }
 
@@ -195,7 +198,7 @@ void report(const char *what, const char *small, const char *large, const std::v
     const double frameFew = of(few, &Figures::frameMs);
     const double frameMany = of(many, &Figures::frameMs);
     std::printf("%s\n", what);
-    std::printf("  model filled (before opening): %s %.2f ms, %s %.2f ms\n", small,
+    std::printf("  model filled:                  %s %.2f ms, %s %.2f ms\n", small,
                 of(few, &Figures::buildMs), large, of(many, &Figures::buildMs));
     std::printf("  opening to first frame:        %s %.2f ms, %s %.2f ms  ratio %.2f\n", small,
                 openFew, large, openMany, openMany / openFew);

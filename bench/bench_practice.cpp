@@ -5,8 +5,9 @@
 // practice server, which it starts on loopback with --unit-questions 500, with K2 kept in the real
 // Secret Service (run it under scripts/with-keyring). The student simulator chooses the unit.
 // Each run is ExamLogic::startPractice as the roster starts it; timed is the span from the moment
-// the client has the questions' reply (its console line of the questions, printed as soon as the
-// reply is read) to the question list model holding them (its reset). Also counted: secure-store
+// the questions' reply has all its bytes (before the client parses or prints it) to the question
+// list model holding them (its reset). The first start (cold: K2 read from the Secret Service) and
+// the later ones (warm: K2 kept) are judged apart. Also counted: secure-store
 // reads of K2 per start (and all secure-store reads: the login record is read for every request).
 // The first start comes after new stores are registered, as in a freshly started client, so
 // nothing is kept in memory yet; the later ones follow in the same client.
@@ -25,6 +26,7 @@
 #include "core/platform.h"
 #include "core/service_registry.h"
 #include "core/settings.h"
+#include "data/http_util.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
 #include "home/home_page_state.h"
@@ -43,6 +45,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -117,19 +121,24 @@ int run(int starts)
     settings.k1 = QString::fromLatin1(k1.toBase64());
     Settings::setCurrent(settings);
 
-    // The client's console, timestamped: the questions' line marks the reply.
+    // The span starts when the questions' reply has all its bytes, before the client reads them:
+    // the network client announces a finished reply before the reply's own waiters run. The
+    // client's console line of the questions gives the texts for the baseline.
     QElapsedTimer clock;
     clock.start();
     qint64 replyAtNs = -1;
     QString questionsLine;
+    QObject::connect(&HttpUtil::client(), &QNetworkAccessManager::finished,
+                     [&](QNetworkReply *reply) {
+                         if (reply->url().path().endsWith(u"/teacher/exam/questions"))
+                             replyAtNs = clock.nsecsElapsed();
+                     });
     const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     Console::setSink([&](const QString &line) {
         if (verbose)
             std::fprintf(stderr, "%s\n", qPrintable(line.left(200)));
-        if (line.startsWith(u"[{\"topic_")) {
-            replyAtNs = clock.nsecsElapsed();
+        if (line.startsWith(u"[{\"topic_"))
             questionsLine = line;
-        }
     });
 
     registerStores({});
@@ -210,14 +219,17 @@ int run(int starts)
         bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
-    const double span = median(spansMs);
+    // The first start reads K2 from the Secret Service (cold), the later ones have it (warm).
+    const double cold = spansMs.front();
+    const std::vector<double> warmSpans(spansMs.begin() + 1, spansMs.end());
+    const double warm = warmSpans.empty() ? -1 : median(warmSpans);
     const double bare = median(bareMs);
     std::printf("unit: %d questions, %lld texts; %d practice starts, the first from fresh stores\n",
                 unitQuestions, (long long)texts.size(), starts);
-    std::printf("questions' reply -> list model      ");
+    std::printf("questions' reply bytes -> list model");
     for (const double ms : spansMs)
         std::printf(" %.1f", ms);
-    std::printf(" ms;  median %.1f ms\n", span);
+    std::printf(" ms\n");
     std::printf("K2 reads from the Secret Service per start:");
     for (const int reads : k2Reads)
         std::printf(" %d", reads);
@@ -227,10 +239,13 @@ int run(int starts)
     std::printf(")\n");
     std::printf("baseline: bare Base64 + AES + UTF-8 loop over the same texts: median %.2f ms\n",
                 bare);
-    std::printf("ratio reply->model / bare loop: %.1f\n", span / bare);
     const int mostK2Reads = *std::max_element(k2Reads.begin(), k2Reads.end());
-    std::printf("targets: <= 50 ms: %s;  <= 1 K2 read per start: %s\n",
-                span <= 50 ? "met" : "NOT met", mostK2Reads <= 1 ? "met" : "NOT met");
+    std::printf("cold start (K2 from the Secret Service): %.1f ms  (target <= 50 ms: %s)\n", cold,
+                cold <= 50 ? "met" : "NOT met");
+    if (warm >= 0)
+        std::printf("warm starts: median %.1f ms, %.1f x the bare loop  (target <= 2x: %s)\n", warm,
+                    warm / bare, warm / bare <= 2 ? "met" : "NOT met");
+    std::printf("<= 1 K2 read per start: %s\n", mostK2Reads <= 1 ? "met" : "NOT met");
 
     WebSocketService::instance().closeChannel();
     return 0;
