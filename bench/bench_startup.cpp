@@ -5,8 +5,11 @@
 // window, run alternately, offscreen, with the practice server on loopback and the real Secret
 // Service (run it inside scripts/with-keyring). Two cases: an empty keyring (the launch screen,
 // then the login screen) and a stored valid record (the launch screen, then the home screen).
-// Prints the medians, their ratio to the bare window, the home screen's first frame and the peak
-// resident memory of each.
+// Each pair of runs goes in a random order (bare first or Corvasse first), so neither always has
+// the warmer caches. A run that draws no frame fails the bench. Corvasse reports each screen it
+// shows (its "corvasse.screens" log); the first frame must come after the launch screen's line
+// and before any other screen's. Prints the medians, their ratio to the bare window, the home
+// screen's first frame and the peak resident memory of each.
 //
 //   scripts/with-keyring build/dev/bench/bench_startup [runs]
 
@@ -23,9 +26,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 const QByteArray k1 = QByteArray(32, 'q');
@@ -46,6 +51,7 @@ double peakRssMb(qint64 pid)
 
 struct Run
 {
+    QByteArray firstScreen; // the last screen shown before the first frame (Corvasse only)
     double firstFrameMs = -1; // process start to the first rendered frame
     double screenFrameMs = -1; // process start to the first frame after `screenLine`
     double peakMb = 0; // peak RSS once that screen has been drawn
@@ -61,8 +67,9 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
     env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                QStringLiteral("offscreen:configfile=" CORVASSE_SOURCE_DIR
                               "/config/offscreen-screen.json"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+    env.insert(
+        QStringLiteral("QT_LOGGING_RULES"),
+        QStringLiteral("qt.scenegraph.time.renderloop.debug=true\ncorvasse.screens.debug=true"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     Run run;
@@ -70,7 +77,7 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
     clock.start();
     process.start(program, arguments);
     bool screenSeen = screenLine.isEmpty();
-    QByteArray pending;
+    static const QByteArray shownMark = "shown: ";
     while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
         if (!process.waitForReadyRead(50) && !process.canReadLine())
             continue;
@@ -79,6 +86,8 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
             const double now = clock.nsecsElapsed() / 1e6;
             if (line.contains(frameMark) && run.firstFrameMs < 0)
                 run.firstFrameMs = now;
+            if (run.firstFrameMs < 0 && line.contains(shownMark))
+                run.firstScreen = line.mid(line.indexOf(shownMark) + shownMark.size()).trimmed();
             if (!screenSeen && line.contains(screenLine))
                 screenSeen = true;
             else if (screenSeen && line.contains(frameMark)) {
@@ -97,14 +106,24 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
     return run;
 }
 
-// The median of the runs that got there; -1 when none did.
 double medianOf(const QList<double> &values)
 {
-    std::vector<double> reached;
-    for (const double value : values)
-        if (value >= 0)
-            reached.push_back(value);
-    return reached.empty() ? -1 : median(std::move(reached));
+    return median(std::vector<double>(values.cbegin(), values.cend()));
+}
+
+// Stops the bench when a run drew no frame or timed another screen's first frame.
+void check(const Run &run, const char *what, bool launchScreen)
+{
+    if (run.firstFrameMs < 0) {
+        std::fprintf(stderr, "bench_startup: %s drew no frame within 20 s\n", what);
+        std::exit(1);
+    }
+    if (launchScreen && run.firstScreen != "LaunchPage") {
+        std::fprintf(stderr,
+                     "bench_startup: %s's first frame showed \"%s\", not the launch screen\n", what,
+                     run.firstScreen.constData());
+        std::exit(1);
+    }
 }
 
 // An empty keyring, or the record of a class signed in through the endpoints.
@@ -140,7 +159,8 @@ int main(int argc, char *argv[])
     Platform::registerPreferences(std::make_unique<SettingsPreferencesStore>());
     Platform::registerSecureStore(std::make_unique<KeychainSecureStore>());
 
-    std::printf("start-up, offscreen, %d alternating runs each, medians (practice server %s)\n",
+    std::printf("start-up, offscreen, %d pairs of runs in random order, medians (practice server "
+                "%s)\n",
                 runs, qPrintable(baseUrl));
     std::printf("%-16s %12s %12s %8s %12s %14s %10s\n", "case", "bare ms", "Corvasse ms", "ratio",
                 "screen ms", "Corvasse MB", "bare MB");
@@ -157,8 +177,22 @@ int main(int argc, char *argv[])
         storeRecord(c.signedIn);
         QList<double> bareFrames, appFrames, screenFrames, appPeaks, barePeaks;
         for (int i = 0; i < runs; ++i) {
-            const Run floor = measure(bare, {}, {});
-            const Run app = measure(corvasse, {}, c.screenLine);
+            Run floor;
+            Run app;
+            if (QRandomGenerator::global()->bounded(2) == 0) {
+                floor = measure(bare, {}, {});
+                app = measure(corvasse, {}, c.screenLine);
+            } else {
+                app = measure(corvasse, {}, c.screenLine);
+                floor = measure(bare, {}, {});
+            }
+            check(floor, "the bare window", false);
+            check(app, "Corvasse", true);
+            if (app.screenFrameMs < 0) {
+                std::fprintf(stderr, "bench_startup: Corvasse never drew its %s screen\n",
+                             c.signedIn ? "home" : "login");
+                return 1;
+            }
             bareFrames.append(floor.firstFrameMs);
             barePeaks.append(floor.peakMb);
             appFrames.append(app.firstFrameMs);

@@ -3,6 +3,15 @@
 
 #include "navigator.h"
 
+#include <QLoggingCategory>
+
+namespace {
+// Each screen and dialog as it is put on the stack, for tools that watch a run from outside (the
+// start-up bench checks which screen its first frame drew). Off unless enabled:
+// QT_LOGGING_RULES="corvasse.screens.debug=true".
+Q_LOGGING_CATEGORY(screensLog, "corvasse.screens", QtInfoMsg)
+} // namespace
+
 Route Route::page(const QString &kind, const QVariantMap &properties)
 {
     Route route;
@@ -132,6 +141,7 @@ int Navigator::append(const Route &route)
     beginInsertRows({}, row, row);
     m_routes.push_back(Entry { m_nextId++, route });
     endInsertRows();
+    qCDebug(screensLog, "shown: %s", qUtf8Printable(route.kind));
     Q_EMIT stackChanged();
     return m_routes.back().id;
 }
