@@ -24,6 +24,13 @@ QSaveFile &openForWriting(QSaveFile &file)
 
 void commit(QSaveFile &file)
 {
+    // Flushed and checked first: commit() in Qt 6.4 misses a write that fails while the file is
+    // closed (a full disk) and would put a cut-short file in place of the old one.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw AppError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), reason));
+    }
     if (!file.commit())
         throw AppError(
             QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));

@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -289,6 +290,42 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             AppError, RecordsExport::writePdf(blocker + QStringLiteral("/x.pdf"), {}, QString()));
         QCOMPARE(contents(blocker), QByteArray("kept"));
+    }
+
+    // A disk that fills up during the export: a failure, and the file that was there stays as it
+    // was, with nothing left beside it.
+    void exportToAFullDiskKeepsTheOldFile()
+    {
+        // About 12 KB of CSV: less than the file's write buffer, so no byte reaches the disk
+        // before the file is committed.
+        for (int i = 0; i < 150; ++i)
+            record(QStringLiteral("考生%1").arg(i), i, QStringLiteral("综合管理岗"), minuteMs);
+        PracticeRecords records(m_recorder->database());
+        QTemporaryDir mountPoint;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                      QStringLiteral("size=48k"), QStringLiteral("tmpfs"), mountPoint.path() });
+        if (!mount.waitForFinished() || mount.exitCode() != 0)
+            QSKIP("a small disk needs mount (root)");
+        const auto unmount = qScopeGuard(
+            [&] { QProcess::execute(QStringLiteral("umount"), { mountPoint.path() }); });
+        const QString path = mountPoint.filePath(QStringLiteral("练习记录.csv"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, 'x'));
+        old.close();
+        // 4 KB left free.
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        QCOMPARE(filler.write(QByteArray(40 * 1024, 'f')), 40 * 1024);
+        QVERIFY(filler.flush());
+        filler.close();
+        QVERIFY(RecordsExport::csv(records.list()).size() > 8 * 1024);
+        QVERIFY_THROWS_EXCEPTION(AppError, RecordsExport::writeCsv(path, records.list()));
+        QCOMPARE(contents(path), QByteArray(1000, 'x'));
+        QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList { QStringLiteral("filler"), QStringLiteral("练习记录.csv") }));
     }
 };
 
