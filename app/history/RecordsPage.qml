@@ -479,8 +479,9 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: records.unavailableText
-            color: HomeStyle.ink87
+            color: HomeStyle.red
             font.pixelSize: 20
+            lineHeight: 1.4
         }
     }
 

@@ -53,7 +53,7 @@ RecordsPageState::RecordsPageState(PracticeRecorder *recorder, QObject *parent)
     if (recorder && recorder->isRecording())
         m_records = std::make_unique<PracticeRecords>(recorder->database());
     else if (recorder)
-        m_offReason = recorder->database().offReason();
+        m_offHint = recorder->database().offHint();
     m_list = new PracticeListModel(m_records.get(), this);
     m_timeline = new PracticeTimelineModel(this);
     connect(m_list, &PracticeListModel::readFailed, this, &RecordsPageState::readFailed);
@@ -71,14 +71,17 @@ RecordsPageState::~RecordsPageState() = default;
 
 QString RecordsPageState::unavailableText() const
 {
-    return available() ? QString()
-                       : QStringLiteral("练习记录未开启，重新启动 Corvasse 后即可查看和记录练习");
+    if (available())
+        return QString();
+    // Why, as the hint said it when the records went off, then what to do.
+    const QString why = m_offHint.isEmpty() ? QStringLiteral("练习记录未开启") : m_offHint;
+    return why + QStringLiteral("\n重新启动 Corvasse 后即可查看和记录练习");
 }
 
 void RecordsPageState::recordsWentOff()
 {
     // The connection closes next: nothing may read it any more.
-    m_offReason = m_recorder ? m_recorder->database().offReason() : QString();
+    m_offHint = m_recorder ? m_recorder->database().offHint() : QString();
     m_records.reset();
     m_list->clear();
     m_units.clear();

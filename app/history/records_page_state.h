@@ -145,7 +145,7 @@ private:
 
     QPointer<PracticeRecorder> m_recorder;
     std::unique_ptr<PracticeRecords> m_records; // none while the records are off
-    QString m_offReason;
+    QString m_offHint; // why the records are off, for the teacher
     PracticeListModel *m_list = nullptr;
     PracticeTimelineModel *m_timeline = nullptr;
     QString m_studentName;

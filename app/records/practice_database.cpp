@@ -353,6 +353,7 @@ void PracticeDatabase::turnOff(const QString &reason, const QString &hint)
         return;
     m_open = false;
     m_offReason = reason;
+    m_offHint = hint;
     Q_EMIT goingOff();
     closeConnection();
     Console::print(QStringLiteral("Practice records off: ") + reason);

@@ -55,6 +55,8 @@ public:
     bool isOpen() const { return m_open; }
     // Why the records are off, in a few words; empty while open.
     const QString &offReason() const { return m_offReason; }
+    // The same for the teacher, as the hint showed it ("练习记录已停用：…"); empty while open.
+    const QString &offHint() const { return m_offHint; }
     // The connection, for this layer's statements; not open while off.
     QSqlDatabase connection() const;
 
@@ -97,4 +99,5 @@ private:
     bool m_open = false;
     bool m_connected = false; // the connection is registered with Qt SQL
     QString m_offReason;
+    QString m_offHint;
 };

@@ -389,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(!state->available());
         QVERIFY(app()->item("unavailableText")->isVisible());
         QCOMPARE(app()->textOf("unavailableText"),
-                 QStringLiteral("练习记录未开启，重新启动 Corvasse 后即可查看和记录练习"));
+                 QStringLiteral("练习记录已停用：无法创建记录文件夹\n重新启动 Corvasse 后即可查看和记录练习"));
         QVERIFY(!app()->item("exportCsvButton")->isVisible());
         QVERIFY(!app()->item("practiceListCard")->isVisible());
         app()->screenshotPerScale(QStringLiteral("records-off"));
