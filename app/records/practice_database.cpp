@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 
 namespace {
 QString &defaultPathOverride()
@@ -216,8 +218,11 @@ void PracticeDatabase::open(const QString &connectOptions)
                 QStringLiteral("练习记录已停用：记录文件来自更新版本的 Corvasse"));
         return;
     }
+    // The log is copied into the file by committed(), on a worker thread, not at the commit that
+    // happens to fill it: that copy waits on the disk for 10 ms and more.
     QStringList statements { QStringLiteral("PRAGMA journal_mode=WAL"),
                              QStringLiteral("PRAGMA synchronous=NORMAL"),
+                             QStringLiteral("PRAGMA wal_autocheckpoint=0"),
                              QStringLiteral("PRAGMA foreign_keys=ON") };
     if (const QSqlError error = runAll(statements, false); error.isValid()) {
         writeFailed(QStringLiteral("its settings"), error);
@@ -340,6 +345,36 @@ QString PracticeDatabase::moveAsideDamaged()
     return target;
 }
 
+void PracticeDatabase::committed()
+{
+    if (!m_open || ++m_commitsSinceCheckpoint < checkpointEvery || m_checkpointing->load())
+        return;
+    m_commitsSinceCheckpoint = 0;
+    m_checkpointing->store(true);
+    QThreadPool::globalInstance()->start([path = m_path, running = m_checkpointing] {
+        // A connection of the worker's own: a connection serves the thread that made it.
+        static std::atomic_int made = 0;
+        const QString name = QStringLiteral("practices-checkpoint-%1").arg(++made);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (QFileInfo::exists(path) && db.open()) {
+                // Passive: it copies what no reader needs and waits for no one.
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        running->store(false);
+    });
+}
+
+void PracticeDatabase::waitForCheckpoint()
+{
+    while (m_checkpointing->load())
+        QThread::msleep(1);
+}
+
 void PracticeDatabase::writeFailed(const QString &what, const QSqlError &error)
 {
     turnOff(QStringLiteral("cannot write ") + what + QStringLiteral(" to ") + m_path
@@ -367,6 +402,8 @@ void PracticeDatabase::close()
     m_open = false;
     if (m_offReason.isEmpty())
         m_offReason = QStringLiteral("closed");
+    // The worker's connection is gone before the file's lock.
+    waitForCheckpoint();
     closeConnection();
     m_lock.reset();
 }

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 // The file that keeps the practice records: one SQLite database per user
@@ -64,6 +65,14 @@ public:
     // Runs by itself when the application object goes (Qt SQL's own state goes soon after it).
     void close();
 
+    // A write has been committed. Every `checkpointEvery` of them the write-ahead log is copied
+    // into the file by a worker thread with a connection of its own, so no commit on the UI thread
+    // waits for that copy and its flush to the disk.
+    void committed();
+    // Waits until a copy under way has ended (tests, and closing).
+    void waitForCheckpoint();
+    static constexpr int checkpointEvery = 100;
+
     // A write (`what`) failed with `error`: the records go off for the rest of the run, with their
     // console line and hint.
     void writeFailed(const QString &what, const QSqlError &error);
@@ -100,4 +109,7 @@ private:
     bool m_connected = false; // the connection is registered with Qt SQL
     QString m_offReason;
     QString m_offHint;
+    int m_commitsSinceCheckpoint = 0;
+    // Set while a worker copies the log; shared with it, as it may outlive this.
+    std::shared_ptr<std::atomic_bool> m_checkpointing = std::make_shared<std::atomic_bool>(false);
 };

@@ -106,8 +106,10 @@ template<typename Steps> bool PracticeRecorder::inTransaction(const QString &wha
             db.rollback();
         }
     }
-    if (!failure.isValid())
+    if (!failure.isValid()) {
+        m_database.committed();
         return true;
+    }
     m_database.writeFailed(what, failure);
     return false;
 }

@@ -685,6 +685,28 @@ private Q_SLOTS:
         QCOMPARE(contents(path()), before);
     }
 
+    // The write-ahead log is copied into the file by a worker as practices go on: it stays small,
+    // and every event is in the file once the recorder is closed.
+    void theLogIsCopiedIntoTheFileAsPracticesGoOn()
+    {
+        qint64 largestLog = 0;
+        {
+            PracticeRecorder recorder(path());
+            for (int i = 0; i < 300; ++i) {
+                recordPractice(recorder, u"考生%1"_s.arg(i), 5000 + i, 11);
+                largestLog = qMax(largestLog, QFileInfo(path() + u"-wal"_s).size());
+                // Practices come minutes apart: a copy has ended before the next one starts, and
+                // the next write starts the log over.
+                recorder.database().waitForCheckpoint();
+            }
+            recorder.database().waitForCheckpoint();
+        }
+        // 300 practices append 1 500 transactions: 16 MB of log were it never copied.
+        QVERIFY2(largestLog < 2 * 1024 * 1024, qPrintable(QString::number(largestLog)));
+        QCOMPARE(query(path(), u"SELECT count(*) FROM practices"_s).value(0).toInt(), 300);
+        QVERIFY(!QFile::exists(path() + u"-wal"_s) || QFileInfo(path() + u"-wal"_s).size() == 0);
+    }
+
     // A full disk in the middle of a practice turns recording off with one hint and one console
     // line; the later events are dropped without a word, and everything written before is kept.
     void aFullDiskTurnsRecordingOff()
