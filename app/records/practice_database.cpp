@@ -402,8 +402,6 @@ void PracticeDatabase::close()
     m_open = false;
     if (m_offReason.isEmpty())
         m_offReason = QStringLiteral("closed");
-    // The worker's connection is gone before the file's lock.
-    waitForCheckpoint();
     closeConnection();
     m_lock.reset();
 }
@@ -413,6 +411,9 @@ void PracticeDatabase::closeConnection()
     if (!m_connected)
         return;
     m_connected = false;
+    // The worker's connection goes first: the last connection to close copies the log into the
+    // file and deletes it, and the file's lock is let go only after.
+    waitForCheckpoint();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
