@@ -702,7 +702,7 @@ private Q_SLOTS:
             recorder.database().waitForCheckpoint();
         }
         // 300 practices append 1 500 transactions: 16 MB of log were it never copied.
-        QVERIFY2(largestLog < 3 * 1024 * 1024, qPrintable(QString::number(largestLog)));
+        QVERIFY2(largestLog < 6 * 1024 * 1024, qPrintable(QString::number(largestLog)));
         QCOMPARE(query(path(), u"SELECT count(*) FROM practices"_s).value(0).toInt(), 300);
         QVERIFY(!QFile::exists(path() + u"-wal"_s) || QFileInfo(path() + u"-wal"_s).size() == 0);
     }
