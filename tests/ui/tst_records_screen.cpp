@@ -193,7 +193,7 @@ private Q_SLOTS:
         QQuickItem *chart = app()->item("practiceChart");
         QTRY_VERIFY(chart->isVisible());
         const QImage window = app()->screenshotPerScale(QStringLiteral("records-detail"));
-        const qreal ratio = window.devicePixelRatio();
+        const qreal ratio = window.width() / qreal(app()->window()->width());
         const QRectF area = chart->mapRectToScene(QRectF(0, 0, chart->width(), chart->height()));
         const QImage drawn
             = window.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
@@ -389,7 +389,8 @@ private Q_SLOTS:
         QVERIFY(!state->available());
         QVERIFY(app()->item("unavailableText")->isVisible());
         QCOMPARE(app()->textOf("unavailableText"),
-                 QStringLiteral("练习记录已停用：无法创建记录文件夹\n重新启动 Corvasse 后即可查看和记录练习"));
+                 QStringLiteral(
+                     "练习记录已停用：无法创建记录文件夹\n重新启动 Corvasse 后即可查看和记录练习"));
         QVERIFY(!app()->item("exportCsvButton")->isVisible());
         QVERIFY(!app()->item("practiceListCard")->isVisible());
         app()->screenshotPerScale(QStringLiteral("records-off"));
