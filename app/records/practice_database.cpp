@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -366,13 +365,13 @@ void PracticeDatabase::committed()
         }
         QSqlDatabase::removeDatabase(name);
         running->store(false);
+        running->notify_all();
     });
 }
 
 void PracticeDatabase::waitForCheckpoint()
 {
-    while (m_checkpointing->load())
-        QThread::msleep(1);
+    m_checkpointing->wait(true);
 }
 
 void PracticeDatabase::writeFailed(const QString &what, const QSqlError &error)
