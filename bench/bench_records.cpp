@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -334,6 +335,23 @@ int main(int argc, char *argv[])
         csvMany.push_back(many.csvMs);
         csvBare.push_back(bareCsv(manyPath, folder.filePath(QStringLiteral("bare.csv"))));
     }
+    // The longest PDF there is, once (no target: how long the teacher waits for it).
+    double pdfMs = 0;
+    int pdfCount = 0;
+    {
+        // The rounds' last recorder has let go of the file.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ServiceRegistry::instance().put(std::make_unique<PracticeRecorder>(manyPath));
+        RecordsPageState state;
+        // Nearly as many as one PDF takes: the last four days (48 practices a day).
+        state.setFromDate(QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyy-MM-dd")));
+        QElapsedTimer timer;
+        timer.start();
+        state.exportPdf(QUrl::fromLocalFile(folder.filePath(QStringLiteral("all.pdf"))));
+        pdfMs = msSince(timer);
+        pdfCount = state.practices()->total();
+        ServiceRegistry::instance().clear();
+    }
     const RecordingFigures recorded
         = recording(folder.filePath(QStringLiteral("recorded.sqlite")), 200);
     const RecordingFigures bare
@@ -348,6 +366,9 @@ int main(int argc, char *argv[])
     std::printf("CSV of all 10000: %.0f ms, bare loop %.0f ms, ratio %.2f  (target <= 1 s: %s)\n",
                 median(csvMany), median(csvBare), median(csvMany) / median(csvBare),
                 median(csvMany) <= 1000 ? "met" : "NOT met");
+    std::printf("PDF of %d practices (one takes at most %d): %.0f ms (%.1f MB)\n", pdfCount,
+                RecordsPageState::maxPdfPractices, pdfMs,
+                double(QFileInfo(folder.filePath(QStringLiteral("all.pdf"))).size()) / 1e6);
     std::printf("recording, per event (1400 events), wall: median %.3f ms, worst %.3f ms; bare "
                 "INSERT median %.3f ms, worst %.3f ms\n",
                 recorded.medianMs, recorded.worstMs, bare.medianMs, bare.worstMs);

@@ -398,6 +398,18 @@ void RecordsPageState::exportCsv(const QUrl &file)
 
 void RecordsPageState::exportPdf(const QUrl &file)
 {
+    // A document of thousands of practices takes a minute to lay out and nobody prints it: the
+    // filters narrow it first; the CSV takes any number.
+    const int count = m_records ? m_list->total() : 0;
+    if (count > maxPdfPractices) {
+        Console::print(
+            QStringLiteral("Practice records: a PDF of %1 practices refused (at most %2)")
+                .arg(count)
+                .arg(maxPdfPractices));
+        ExHint::toHint(QStringLiteral("PDF 一次最多导出 %1 次练习，请先筛选（CSV 可导出全部）")
+                           .arg(maxPdfPractices));
+        return;
+    }
     exportTo(file, [this](const QString &path) {
         QList<PracticeDetail> practices;
         for (const PracticeSummary &summary : m_records->list(filter()))

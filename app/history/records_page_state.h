@@ -61,6 +61,8 @@ class RecordsPageState : public QObject
 
 public:
     static constexpr qint64 practiceLimitMs = 15 * 60 * 1000;
+    // The most practices one PDF holds (about 1 s to lay out and write; 10 000 take a minute).
+    static constexpr int maxPdfPractices = 200;
 
     // Reads the registered practice recorder's records.
     explicit RecordsPageState(QObject *parent = nullptr);
@@ -103,7 +105,8 @@ public:
     Q_INVOKABLE void removeSelected();
     Q_INVOKABLE void removeSelectedStudent();
     Q_INVOKABLE void removeAll();
-    // Writes what the list shows to `file`, with a hint saying where or why not.
+    // Writes what the list shows to `file`, with a hint saying where or why not. A PDF holds at
+    // most maxPdfPractices: more are refused with a hint to narrow the list first.
     Q_INVOKABLE void exportCsv(const QUrl &file);
     Q_INVOKABLE void exportPdf(const QUrl &file);
     // Where an export goes unless the teacher picks another place: the documents folder, named

@@ -7,10 +7,13 @@
 // its first page drawn with pdftoppm; and an export that cannot be written leaving the file that
 // was there.
 
+#include "core/console.h"
 #include "core/errors.h"
+#include "ex/ex_hint.h"
 #include "history/practice_list_model.h"
 #include "history/practice_timeline_model.h"
 #include "history/records_export.h"
+#include "history/records_page_state.h"
 #include "records/practice_recorder.h"
 #include "records/practice_records.h"
 #include "test_environment.h"
@@ -290,6 +293,32 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             AppError, RecordsExport::writePdf(blocker + QStringLiteral("/x.pdf"), {}, QString()));
         QCOMPARE(contents(blocker), QByteArray("kept"));
+    }
+
+    // A PDF holds at most maxPdfPractices: more are refused with a hint, nothing written; the
+    // filters bring the list within it.
+    void aPdfOfTooManyPracticesIsRefused()
+    {
+        record(QStringLiteral("甲"), 1, QStringLiteral("综合管理岗"), minuteMs);
+        for (int i = 0; i < RecordsPageState::maxPdfPractices; ++i)
+            record(QStringLiteral("乙"), 2, QStringLiteral("综合管理岗"), minuteMs);
+        RecordsPageState state(&*m_recorder);
+        const QString path = m_env->recordsPath() + QStringLiteral(".pdf");
+        ConsoleCapture console;
+        state.exportPdf(QUrl::fromLocalFile(path));
+        QCOMPARE(
+            console.lines(),
+            QStringList { QStringLiteral("Practice records: a PDF of 201 practices refused (at "
+                                         "most 200)") });
+        QCOMPARE(ToastOverlayModel::instance().visibleText(),
+                 QStringLiteral("PDF 一次最多导出 200 次练习，请先筛选（CSV 可导出全部）"));
+        QVERIFY(!QFile::exists(path));
+
+        state.setStudentName(QStringLiteral("乙"));
+        state.exportPdf(QUrl::fromLocalFile(path));
+        QVERIFY(contents(path).startsWith("%PDF"));
+        QCOMPARE(console.lines().constLast(),
+                 QStringLiteral("Practice records: 200 practice(s) exported to ") + path);
     }
 
     // A disk that fills up during the export: a failure, and the file that was there stays as it
