@@ -51,11 +51,6 @@ public:
     QCoro::Task<> remove(QString) override { co_return; }
 };
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 QJsonArray students(int count)
 {
     QJsonArray list;
@@ -213,10 +208,7 @@ void report(const char *what, const char *small, const char *large, const std::v
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    renderOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
 

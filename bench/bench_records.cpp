@@ -12,7 +12,9 @@
 //              same columns, each row joined with commas, written with QFile);
 //   recording: each event of 200 practices appended by the recorder, timed one by one on the UI
 //              thread: median and worst (target <= 1 ms), against a bare prepared INSERT in a
-//              transaction of its own on a connection with the same settings.
+//              transaction of its own on a connection with the same settings;
+//   PDF:       the PDF of the last four days (nearly as many practices as one PDF takes), once,
+//              without a target: how long the teacher waits for the longest one.
 // Each frame is drawn synchronously (QQuickWindow::grabWindow). Printed: medians of the rounds.
 //
 //   QT_QPA_PLATFORM=offscreen <build>/bench/bench_records [rounds]   (default 7)
@@ -42,11 +44,6 @@
 namespace {
 constexpr qint64 minuteMs = 60 * 1000;
 using Kind = CountdownAction::Kind;
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // `count` practices of 200 students over the last months, six events each, in one transaction
 // on the recorder's own connection (filling is not what is timed).
@@ -271,6 +268,8 @@ RecordingFigures bareRecording(const QString &path, int events)
         QSqlQuery setup(db);
         setup.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         setup.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // As the recorder's: the log is never copied into the file inside a commit.
+        setup.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
         setup.exec(QStringLiteral("CREATE TABLE events (id INTEGER PRIMARY KEY, kind TEXT, at "
                                   "INTEGER, offset_ms INTEGER)"));
         QSqlQuery insert(db);
@@ -296,10 +295,7 @@ RecordingFigures bareRecording(const QString &path, int events)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    renderOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir folder;

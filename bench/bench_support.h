@@ -9,6 +9,7 @@
 #include "core/platform.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -16,6 +17,22 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
+
+// The time since `timer` started, in ms.
+inline double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Rendering as the UI tests render: offscreen, with Qt Quick's software renderer, unless the
+// environment names another platform or backend. Called before the application object is made.
+inline void renderOffscreenUnlessTold()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
 
 // The middle value (the upper one of an even count); `values` must not be empty.
 inline double median(std::vector<double> values)

@@ -25,28 +25,31 @@ void PracticeListModel::refresh()
 
 void PracticeListModel::load(int rows)
 {
-    // Read first: a failure throws before the list changes, and then empties it.
     int total = 0;
     QList<PracticeSummary> loaded;
-    std::exception_ptr failure;
     try {
         if (m_records) {
             total = m_records->count(m_filter);
             loaded = m_records->list(m_filter, 0, rows);
         }
     } catch (...) {
-        failure = std::current_exception();
+        // A list that cannot be read shows nothing, never rows it may no longer hold.
+        replaceRows({}, 0);
+        throw;
     }
+    replaceRows(std::move(loaded), total);
+}
+
+void PracticeListModel::replaceRows(QList<PracticeSummary> rows, int total)
+{
     // The total is in place before the reset ends: a view asks at once whether there is more.
     const bool totalChanges = total != m_total;
     beginResetModel();
-    m_rows = std::move(loaded);
+    m_rows = std::move(rows);
     m_total = total;
     endResetModel();
     if (totalChanges)
         Q_EMIT totalChanged();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void PracticeListModel::clear()

@@ -62,6 +62,7 @@ Q_SIGNALS:
 
 private:
     void load(int rows);
+    void replaceRows(QList<PracticeSummary> rows, int total);
 
     const PracticeRecords *m_records;
     PracticeFilter m_filter;

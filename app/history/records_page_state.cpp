@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <type_traits>
 
 namespace {
 const QString dateFormat = QStringLiteral("yyyy-MM-dd");
@@ -29,16 +30,22 @@ QDateTime dayStart(const QString &text)
     return date.isValid() ? date.startOfDay() : QDateTime();
 }
 
-// Runs a read of the records; its failure is handed to `failed` and the result is empty.
-template<typename Read>
-auto reading(Read read, const std::function<void(const QString &)> &failed)
-    -> std::optional<decltype(read())>
+// Runs a read of the records; its failure is handed to `failed` and the result is none (a read
+// that returns nothing gives true when it succeeded).
+template<typename Read> auto reading(Read read, const std::function<void(const QString &)> &failed)
 {
+    using Result = decltype(read());
+    using Kept = std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>>;
     try {
-        return read();
+        if constexpr (std::is_void_v<Result>) {
+            read();
+            return Kept(true);
+        } else {
+            return Kept(read());
+        }
     } catch (...) {
         failed(describeError(std::current_exception()));
-        return std::nullopt;
+        return Kept();
     }
 }
 } // namespace
@@ -160,12 +167,7 @@ void RecordsPageState::applyFilter()
     if (!m_records)
         return;
     const auto failed = [this](const QString &text) { readFailed(text); };
-    reading(
-        [&] {
-            m_list->reload(filter());
-            return true;
-        },
-        failed);
+    reading([&] { m_list->reload(filter()); }, failed);
     keepSelection();
 }
 
@@ -185,12 +187,7 @@ void RecordsPageState::refresh()
     if (!m_records)
         return;
     const auto failed = [this](const QString &text) { readFailed(text); };
-    reading(
-        [&] {
-            m_list->refresh();
-            return true;
-        },
-        failed);
+    reading([&] { m_list->refresh(); }, failed);
     loadUnits();
     keepSelection();
 }
