@@ -41,16 +41,6 @@ QString majorsText(const QJsonValue &value)
     return majors.join(QStringLiteral(", "));
 }
 
-RosterStudent rosterStudent(const QJsonObject &record)
-{
-    return RosterStudent { record.value(QStringLiteral("student_name")),
-                           record.value(QStringLiteral("job_code")),
-                           record.value(QStringLiteral("job_name")),
-                           record.value(QStringLiteral("practiced_count")),
-                           record.value(QStringLiteral("not_practiced_count")),
-                           record.value(QStringLiteral("student_id")) };
-}
-
 QuestionTexts questionTexts(const QJsonObject &question)
 {
     return QuestionTexts { question.value(QStringLiteral("topic_title")),
@@ -59,6 +49,16 @@ QuestionTexts questionTexts(const QJsonObject &question)
                            question.value(QStringLiteral("topic_answer_encr")) };
 }
 } // namespace
+
+RosterStudent RosterStudent::fromJson(const QJsonObject &record)
+{
+    return RosterStudent { record.value(QStringLiteral("student_name")),
+                           record.value(QStringLiteral("job_code")),
+                           record.value(QStringLiteral("job_name")),
+                           record.value(QStringLiteral("practiced_count")),
+                           record.value(QStringLiteral("not_practiced_count")),
+                           record.value(QStringLiteral("student_id")) };
+}
 
 const QStringList &ExamRecord::summaryKeys()
 {
@@ -93,11 +93,11 @@ std::optional<ExamRecord> ExamRecord::fromJson(const QJsonValue &data)
     const QJsonValue students = exam.value(QStringLiteral("students"));
     if (!students.isArray())
         fail(QStringLiteral("Invalid student list format: "), students);
-    for (const QJsonValue &student : students.toArray()) {
+    QJsonArray records = students.toArray();
+    for (const QJsonValue &student : std::as_const(records))
         if (!student.isObject())
             fail(QStringLiteral("Invalid student data format: "), student);
-        record.students.append(rosterStudent(student.toObject()));
-    }
+    record.students = Roster(std::move(records));
 
     const QJsonValue name = exam.value(QStringLiteral("name"));
     if (!name.isString())

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -25,6 +26,30 @@ struct RosterStudent
     QJsonValue practiced; // "practiced_count"
     QJsonValue notPracticed; // "not_practiced_count"
     QJsonValue studentId; // "student_id"
+
+    static RosterStudent fromJson(const QJsonObject &record);
+};
+
+// The pulled exam's students, in the reply's order: the records as they came, each checked to be
+// an object when the exam was read. A row is read only when asked for, so a roster of 10 000
+// students costs, until drawn, what keeping the reply costs.
+class Roster
+{
+public:
+    Roster() = default;
+
+    qsizetype size() const { return m_records.size(); }
+    // Row `row` (0 <= row < size()).
+    RosterStudent at(qsizetype row) const { return RosterStudent::fromJson(record(row)); }
+    // Row `row`'s value of `key` (undefined when the record lacks it).
+    QJsonValue value(qsizetype row, const QString &key) const { return record(row).value(key); }
+
+private:
+    friend struct ExamRecord;
+    explicit Roster(QJsonArray records) : m_records(std::move(records)) { }
+    QJsonObject record(qsizetype row) const { return m_records.at(row).toObject(); }
+
+    QJsonArray m_records;
 };
 
 // The exam assigned to the class (the data of GET /teacher/exam/pull).
@@ -35,7 +60,7 @@ struct ExamRecord
     // The exam's summary: each key of summaryKeys() in that order, with the record's value (null
     // where the record lacks the key).
     QList<std::pair<QString, QJsonValue>> summary;
-    QList<RosterStudent> students;
+    Roster students;
 
     // "id", "name", "class_id", "class_name", "level", "level_name", "cate", "cate_name",
     // "question_count", "student_count".

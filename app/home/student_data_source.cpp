@@ -18,7 +18,7 @@ constexpr int notPracticedColumn = 4;
 constexpr int actionColumn = 5;
 } // namespace
 
-StudentDataSource::StudentDataSource(QList<RosterStudent> students, qint64 examId, HomeLogic *home,
+StudentDataSource::StudentDataSource(Roster students, qint64 examId, HomeLogic *home,
                                      ExamLogic *exam, QObject *parent)
     : QAbstractTableModel(parent),
       m_home(home),
@@ -29,23 +29,16 @@ StudentDataSource::StudentDataSource(QList<RosterStudent> students, qint64 examI
 
 QJsonValue StudentDataSource::cell(int row, int column) const
 {
-    const RosterStudent &student = m_students.at(row);
-    switch (column) {
-    case 0:
-        return student.name;
-    case 1:
-        return student.jobCode;
-    case 2:
-        return student.jobName;
-    case 3:
-        return student.practiced;
-    case notPracticedColumn:
-        return student.notPracticed;
-    case actionColumn:
-        return student.studentId;
-    default:
+    // The record's key behind each column, in column order.
+    static const QString keys[columnCount_] { QStringLiteral("student_name"),
+                                              QStringLiteral("job_code"),
+                                              QStringLiteral("job_name"),
+                                              QStringLiteral("practiced_count"),
+                                              QStringLiteral("not_practiced_count"),
+                                              QStringLiteral("student_id") };
+    if (column < 0 || column >= columnCount_)
         return QJsonValue::Undefined;
-    }
+    return m_students.value(row, keys[column]);
 }
 
 const QStringList &StudentDataSource::columnNames()
@@ -77,7 +70,7 @@ bool StudentDataSource::canStart(int row) const
 {
     if (row < 0 || row >= m_students.size())
         return false;
-    return exactInteger(m_students.at(row).notPracticed).value_or(0) > 0;
+    return exactInteger(cell(row, notPracticedColumn)).value_or(0) > 0;
 }
 
 void StudentDataSource::startPractice(int row)
@@ -88,7 +81,7 @@ void StudentDataSource::startPractice(int row)
         ExHint::toHint(notPairedHint);
         return;
     }
-    const QJsonValue id = m_students.at(row).studentId;
+    const QJsonValue id = cell(row, actionColumn);
     const std::optional<qint64> studentId = exactInteger(id);
     if (!studentId) {
         Console::print(QStringLiteral("Error in startPractice: not an integer student id: ")

@@ -15,7 +15,8 @@ class HomeLogic;
 
 // The roster of one pulled exam: one row per student, in the order of the exam's student list,
 // six cells a row (name, job_code, job, practiced, notPracticed, action). The rows are those of
-// the pull. Also decides what a row's "开始练习" button does.
+// the pull; a cell is read from its student's record when it is drawn, so opening a roster of
+// 10 000 students reads only the rows in view. Also decides what a row's "开始练习" button does.
 class StudentDataSource : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     static constexpr int columnCount_ = 6;
 
     // `home` says whether a practice may start; `exam` runs it.
-    StudentDataSource(QList<RosterStudent> students, qint64 examId, HomeLogic *home,
+    StudentDataSource(Roster students, qint64 examId, HomeLogic *home,
                       ExamLogic *exam, QObject *parent = nullptr);
 
     // The column names, in order.
@@ -40,7 +41,7 @@ public:
     // for a missing or null value.
     static QString displayText(const QJsonValue &value);
 
-    const QList<RosterStudent> &students() const { return m_students; }
+    const Roster &students() const { return m_students; }
     // The value of row `row`'s cell in `column`.
     QJsonValue cell(int row, int column) const;
     qint64 examId() const { return m_examId; }
@@ -63,6 +64,6 @@ public:
 private:
     QPointer<HomeLogic> m_home;
     QPointer<ExamLogic> m_exam;
-    QList<RosterStudent> m_students;
+    Roster m_students;
     qint64 m_examId = 0;
 };

@@ -146,11 +146,13 @@ private Q_SLOTS:
                           u"cate_name=null"_s, u"question_count=5.5"_s, u"student_count=2"_s }));
 
         QStringList roster;
-        for (const RosterStudent &student : exam->students)
+        for (qsizetype row = 0; row < exam->students.size(); ++row) {
+            const RosterStudent student = exam->students.at(row);
             roster.append(QStringList({ written(student.name), written(student.jobCode),
                                         written(student.jobName), written(student.practiced),
                                         written(student.notPracticed), written(student.studentId) })
                               .join(u' '));
+        }
         QCOMPARE(roster,
                  QStringList({ uR"("张三" "A01" "科员" 2 "1" 31)"_s,
                                u"undefined undefined undefined undefined undefined undefined"_s }));
