@@ -12,9 +12,14 @@
 // The first start comes after new stores are registered, as in a freshly started client, so
 // nothing is kept in memory yet; the later ones follow in the same client.
 //
-// Baseline, measured in the same run: a bare loop over the same 1000 texts of the reply (OpenSSL
-// Base64; AES-256-CBC with the cipher fetched once and the key schedule made once on one reused
-// EVP context, each text's IV set before it; Qt's UTF-8), without tasks or stores.
+// Baseline, measured in the same run over the same reply's bytes: the bare form of the same work,
+// parse + Base64 + AES + UTF-8: the body parsed by QJsonDocument (the client's parser), each
+// question's two enciphered texts taken out, then a bare loop over them (OpenSSL Base64;
+// AES-256-CBC with the cipher fetched once and the key schedule made once on one reused EVP
+// context, each text's IV set before it; Qt's UTF-8), without tasks, stores or console lines.
+// The client's console writes its lines to standard output as it always does, which goes to
+// /dev/null until the report instead of a terminal: the 1.3 MB line of the questions is part of
+// the work. (BENCH_VERBOSE=1 shows the lines' starts on standard error instead, not for figures.)
 //
 //   scripts/with-keyring <build>/bench/bench_practice [starts]   (default 5)
 
@@ -49,8 +54,10 @@
 #include <QNetworkReply>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,6 +98,35 @@ CountingSecureStore *registerStores(const QVariantMap &preferences)
     return counting;
 }
 
+// Standard output goes to /dev/null while it lives.
+class StdoutToNull
+{
+public:
+    StdoutToNull()
+    {
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~StdoutToNull() { restore(); }
+    StdoutToNull(const StdoutToNull &) = delete;
+    StdoutToNull &operator=(const StdoutToNull &) = delete;
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stdout);
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+private:
+    int m_saved = -1;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -127,19 +163,20 @@ int run(int starts)
     QElapsedTimer clock;
     clock.start();
     qint64 replyAtNs = -1;
-    QString questionsLine;
+    QByteArray replyBytes;
     QObject::connect(&HttpUtil::client(), &QNetworkAccessManager::finished,
                      [&](QNetworkReply *reply) {
-                         if (reply->url().path().endsWith(u"/teacher/exam/questions"))
+                         if (reply->url().path().endsWith(u"/teacher/exam/questions")) {
                              replyAtNs = clock.nsecsElapsed();
+                             if (replyBytes.isEmpty()) // read after the span, for the baseline
+                                 replyBytes = reply->peek(reply->bytesAvailable());
+                         }
                      });
     const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
-    Console::setSink([&](const QString &line) {
-        if (verbose)
-            std::fprintf(stderr, "%s\n", qPrintable(line.left(200)));
-        if (line.startsWith(u"[{\"topic_"))
-            questionsLine = line;
-    });
+    if (verbose)
+        Console::setSink(
+            [](const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line.left(200))); });
+    StdoutToNull quiet;
 
     registerStores({});
     runTask(ConfigUtil::initialize());
@@ -199,24 +236,36 @@ int run(int starts)
         allReads.push_back(reads);
     }
 
-    // The baseline: the same texts through the bare loop.
-    QStringList texts;
-    for (const QJsonValue &question : QJsonDocument::fromJson(questionsLine.toUtf8()).array()) {
-        texts.append(question[QStringLiteral("topic_title_encr")].toString());
-        texts.append(question[QStringLiteral("topic_answer_encr")].toString());
-    }
+    quiet.restore();
+
+    // The baseline: the same reply's bytes, parsed and deciphered by the bare loop.
     QByteArray key(32, '\0');
     for (int i = 0; i < 32; ++i)
         key[i] = char(k1[i] ^ k2[i]);
     std::vector<double> bareMs;
+    qsizetype textCount = 0;
     for (int round = 0; round < 15; ++round) {
         QElapsedTimer timer;
         timer.start();
+        const QJsonArray questions = QJsonDocument::fromJson(replyBytes)
+                                         .object()
+                                         .value(QStringLiteral("data"))
+                                         .toObject()
+                                         .value(QStringLiteral("questions"))
+                                         .toArray();
+        QStringList texts;
+        texts.reserve(questions.size() * 2);
+        for (const QJsonValue &question : questions) {
+            const QJsonObject object = question.toObject();
+            texts.append(object.value(QStringLiteral("topic_title_encr")).toString());
+            texts.append(object.value(QStringLiteral("topic_answer_encr")).toString());
+        }
         if (decipherBare(key, texts) < 0) {
             std::fprintf(stderr, "bench_practice: the bare loop failed\n");
             return 1;
         }
         bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        textCount = texts.size();
     }
 
     // The first start reads K2 from the Secret Service (cold), the later ones have it (warm).
@@ -225,7 +274,7 @@ int run(int starts)
     const double warm = warmSpans.empty() ? -1 : median(warmSpans);
     const double bare = median(bareMs);
     std::printf("unit: %d questions, %lld texts; %d practice starts, the first from fresh stores\n",
-                unitQuestions, (long long)texts.size(), starts);
+                unitQuestions, (long long)textCount, starts);
     std::printf("questions' reply bytes -> list model");
     for (const double ms : spansMs)
         std::printf(" %.1f", ms);
@@ -237,8 +286,9 @@ int run(int starts)
     for (const int reads : allReads)
         std::printf(" %d", reads);
     std::printf(")\n");
-    std::printf("baseline: bare Base64 + AES + UTF-8 loop over the same texts: median %.2f ms\n",
-                bare);
+    std::printf("baseline: bare parse + Base64 + AES + UTF-8 over the same reply (%.2f MB): "
+                "median %.2f ms\n",
+                double(replyBytes.size()) / 1e6, bare);
     const int mostK2Reads = *std::max_element(k2Reads.begin(), k2Reads.end());
     std::printf("cold start (K2 from the Secret Service): %.1f ms  (target <= 50 ms: %s)\n", cold,
                 cold <= 50 ? "met" : "NOT met");

@@ -4,11 +4,15 @@
 // The HTTP client's reading of an answer: the body's bytes decoded as JSON, then the envelope
 // {"code", "msg", "data"} read as HttpUtil::verify reads it. Properties: a refusal always shows
 // something, and an envelope written again from what was read (the code of its kind, its data or
-// its message) reads the same.
+// its message) reads the same. Also: the console's JSON text of any body is what QJsonDocument
+// writes, character for character.
 #include "core/errors.h"
 #include "data/answer_envelope.h"
+#include "data/json_text.h"
 #include "fuzz_support.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -19,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const AppError &) {
         return 0; // not JSON: the request fails with that
     }
+    const QByteArray written = body.isObject()
+        ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+        : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    FUZZ_EXPECT(jsonText(body) == QString::fromUtf8(written));
     try {
         const AnswerEnvelope envelope = AnswerEnvelope::read(body);
         QJsonObject again;

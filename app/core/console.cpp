@@ -12,11 +12,16 @@ Console::Sink &currentSink()
     return sink;
 }
 
+void writeToStdout(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 void writeToStdout(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    writeToStdout(line.toUtf8());
 }
 } // namespace
 
@@ -24,6 +29,14 @@ void Console::print(const QString &line)
 {
     if (const auto &sink = currentSink())
         sink(line);
+    else
+        writeToStdout(line);
+}
+
+void Console::printUtf8(const QByteArray &line)
+{
+    if (const auto &sink = currentSink())
+        sink(QString::fromUtf8(line));
     else
         writeToStdout(line);
 }

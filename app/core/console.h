@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,9 @@ class Console
 {
 public:
     static void print(const QString &line);
+    // A line already in UTF-8 (a long one, made on a worker thread): standard output takes its
+    // bytes as they are; a sink gets it decoded.
+    static void printUtf8(const QByteArray &line);
 
     using Sink = std::function<void(const QString &line)>;
     // Replaces the sink and returns the previous one (an empty sink means standard output).

@@ -11,6 +11,129 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// A single value as compact JSON, written by QJsonDocument inside a one-element array so that
+// texts and numbers get exactly its escaping and number forms.
+QByteArray writeValue(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return array.sliced(1, array.size() - 2);
+}
+
+// The compact JSON writer of jsonText, character for character what QJsonDocument writes, but
+// straight into UTF-16: QJsonDocument writes UTF-8 that then has to be read back, which for a
+// unit's 1.3 MB question list took eight times as long.
+void appendJsonText(QString &out, const QString &text)
+{
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    const char16_t *run = begin; // the characters not yet copied
+    const qsizetype start = out.size();
+    out.append(u'"');
+    for (const char16_t *at = begin; at != end; ++at) {
+        const char16_t c = *at;
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c))
+            continue;
+        if (QChar::isHighSurrogate(c) && at + 1 != end && QChar::isLowSurrogate(at[1])) {
+            ++at;
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            // Half of a pair on its own: the whole text as QJsonDocument writes it.
+            out.truncate(start);
+            out.append(QString::fromUtf8(writeValue(QJsonValue(text))));
+            return;
+        }
+        out.append(QStringView(run, at));
+        switch (c) {
+        case u'"':
+            out.append(u"\\\"");
+            break;
+        case u'\\':
+            out.append(u"\\\\");
+            break;
+        case u'\b':
+            out.append(u"\\b");
+            break;
+        case u'\f':
+            out.append(u"\\f");
+            break;
+        case u'\n':
+            out.append(u"\\n");
+            break;
+        case u'\r':
+            out.append(u"\\r");
+            break;
+        case u'\t':
+            out.append(u"\\t");
+            break;
+        default: {
+            static constexpr char16_t digits[] = u"0123456789abcdef";
+            const char16_t escaped[] = { u'\\', u'u', u'0', u'0', digits[c >> 4], digits[c & 0xf] };
+            out.append(QStringView(escaped, 6));
+        }
+        }
+        run = at + 1;
+    }
+    out.append(QStringView(run, end));
+    out.append(u'"');
+}
+
+void appendJson(QString &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        appendJsonText(out, value.toString());
+        return;
+    case QJsonValue::Array: {
+        out.append(u'[');
+        const QJsonArray array = value.toArray();
+        for (auto it = array.constBegin(); it != array.constEnd(); ++it) {
+            if (it != array.constBegin())
+                out.append(u',');
+            appendJson(out, *it);
+        }
+        out.append(u']');
+        return;
+    }
+    case QJsonValue::Object: {
+        out.append(u'{');
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (it != object.constBegin())
+                out.append(u',');
+            appendJsonText(out, it.key());
+            out.append(u':');
+            appendJson(out, it.value());
+        }
+        out.append(u'}');
+        return;
+    }
+    case QJsonValue::Bool:
+        out.append(value.toBool() ? u"true" : u"false");
+        return;
+    case QJsonValue::Double: {
+        // Integers the parser read as such are written whole; other numbers in their shortest
+        // form, and what is not finite as null.
+        const QVariant stored = value.toVariant();
+        if (stored.typeId() == QMetaType::LongLong) {
+            out.append(QString::number(stored.toLongLong()));
+            return;
+        }
+        const double number = value.toDouble();
+        out.append(std::isfinite(number)
+                       ? QString::number(number, 'g', QLocale::FloatingPointShortest)
+                       : QStringLiteral("null"));
+        return;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    out.append(u"null");
+}
+} // namespace
+
 QString jsonText(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -23,9 +146,11 @@ QString jsonText(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: {
+        QString text;
+        appendJson(text, value);
+        return text;
+    }
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         break;
@@ -49,16 +174,6 @@ std::optional<qint64> exactInteger(const QJsonValue &value)
         return std::nullopt;
     return qint64(number);
 }
-
-namespace {
-// A single value as compact JSON, written by QJsonDocument inside a one-element array so that
-// texts and numbers get exactly its escaping and number forms.
-QByteArray writeValue(const QJsonValue &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return array.sliced(1, array.size() - 2);
-}
-} // namespace
 
 std::optional<QJsonValue> parseJsonValue(const QByteArray &text)
 {

@@ -10,6 +10,7 @@
 #include "core/navigator.h"
 #include "core/signal_wait.h"
 #include "core/task.h"
+#include "core/worker_thread.h"
 #include "data/json_text.h"
 #include "ex/ex_hint.h"
 #include "home/home_logic.h"
@@ -32,6 +33,18 @@ void closeSelectionDialog()
 {
     if (Navigator::instance().currentKind() == RouteKind::selectionDialog)
         Navigator::instance().close();
+}
+
+// The questions deciphered at once when that needs no lookup of the key; nothing when it does.
+std::optional<Outcome<QList<Question>>> readAtOnce(const QList<QuestionTexts> &texts)
+{
+    try {
+        if (std::optional<QList<Question>> questions = QuestionReader::readNow(texts))
+            return Outcome<QList<Question>>::success(*std::move(questions));
+        return std::nullopt;
+    } catch (...) {
+        return Outcome<QList<Question>>::failure(std::current_exception());
+    }
 }
 } // namespace
 
@@ -197,13 +210,27 @@ QCoro::Task<> ExamLogic::runPractice(qint64 studentId, qint64 examId)
         co_return;
     }
 
-    // The list as it came, for the console.
-    Console::print(jsonText(data.toObject().value(QStringLiteral("questions"))));
-    const QList<Question> loaded = co_await QuestionReader::read(reply.questions);
+    // The list as it came, for the console: for a unit of 500 questions over 1 MB of JSON text,
+    // written (and encoded for the console) on a worker thread while the texts are deciphered
+    // here when the key is at hand. A lookup of the key may print lines of its own, so it waits
+    // until the list's line is out.
+    QFuture<QByteArray> listLine
+        = startOnWorkerThread([questions = data.toObject().value(QStringLiteral("questions"))] {
+              return jsonText(questions).toUtf8();
+          });
+    std::optional<Outcome<QList<Question>>> loaded = readAtOnce(reply.questions);
+    const QByteArray line = co_await listLine;
     if (!self || !m_home)
         co_return;
-    m_questions.replace(loaded);
-    m_channel.sendMessage(ChannelProtocol::questions(m_home->examCode(), loaded));
+    Console::printUtf8(line);
+    if (!loaded) {
+        loaded = co_await settle(QuestionReader::read(reply.questions));
+        if (!self || !m_home)
+            co_return;
+    }
+    loaded->rethrow();
+    m_questions.replace(loaded->value());
+    m_channel.sendMessage(ChannelProtocol::questions(m_home->examCode(), loaded->value()));
     announceStart(studentId, examId, unitId, units);
 }
 

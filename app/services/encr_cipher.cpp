@@ -254,29 +254,24 @@ const EVP_CIPHER *aes256Cbc(const CipherLibrary &crypto)
     return fetched ? fetched : crypto.aes256Cbc();
 }
 
-// Deciphers `data`, the IV (its first 16 bytes) and the cipher text after it, in place: the
-// plain bytes take the cipher text's place. Returns their number.
-qsizetype decipherInPlace(const QByteArray &key, QByteArray &data)
+// Deciphers `data`, the IV (its first 16 bytes) and the cipher text after it, in place, with
+// `context`, whose key schedule is made: the plain bytes take the cipher text's place. Returns
+// their number.
+qsizetype decipherInPlace(const CipherLibrary &crypto, EVP_CIPHER_CTX *context, QByteArray &data)
 {
-    if (key.size() != keySize)
-        throw std::invalid_argument("AES-256 needs a 32-byte key");
-    const CipherLibrary &crypto = cipherLibrary();
     crypto.errClearError();
-    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(crypto.contextNew());
-    if (!context)
-        throw AppError(cipherError("context"));
-    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
     auto *bytes = reinterpret_cast<unsigned char *>(data.data());
-    if (crypto.decryptInit(context.get(), aes256Cbc(crypto), nullptr, keyBytes, bytes) != 1)
+    // Only the IV is new: the key schedule stays.
+    if (crypto.decryptInit(context, nullptr, nullptr, nullptr, bytes) != 1)
         throw AppError(cipherError("init"));
     // The cipher keeps its own copy of the IV; the cipher text is read and written in one place,
     // which OpenSSL allows when the two are exactly the same.
     unsigned char *text = bytes + ivSize;
     int written = 0;
     int last = 0;
-    if (crypto.decryptUpdate(context.get(), text, &written, text, int(data.size()) - ivSize) != 1)
+    if (crypto.decryptUpdate(context, text, &written, text, int(data.size()) - ivSize) != 1)
         throw AppError(cipherError("update"));
-    if (crypto.decryptFinal(context.get(), text + written, &last) != 1)
+    if (crypto.decryptFinal(context, text + written, &last) != 1)
         throw AppError(cipherError("final"));
     return written + last;
 }
@@ -305,14 +300,50 @@ QByteArray EncryptionUtil::decodeBase64(const QString &text)
     throw std::invalid_argument("Invalid Base64 text");
 }
 
-QString EncryptionUtil::decipherText(const QByteArray &key, const QString &text)
+struct EncryptionUtil::TextDecipherer::Schedule
+{
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context;
+};
+
+EncryptionUtil::TextDecipherer::TextDecipherer(QByteArray key) : m_key(std::move(key)) { }
+
+EncryptionUtil::TextDecipherer::~TextDecipherer() = default;
+
+QString EncryptionUtil::TextDecipherer::decipher(const QString &text)
 {
     QByteArray data = decodeBase64(text);
     if (data.size() < ivSize)
         throw std::invalid_argument("Cipher text is too short");
-    const qsizetype plainSize = decipherInPlace(key, data);
+    if (m_key.size() != keySize)
+        throw std::invalid_argument("AES-256 needs a 32-byte key");
+    const CipherLibrary &crypto = cipherLibrary();
+    if (!m_schedule) {
+        crypto.errClearError();
+        auto schedule = std::make_unique<Schedule>();
+        schedule->context.reset(crypto.contextNew());
+        if (!schedule->context)
+            throw AppError(cipherError("context"));
+        if (crypto.decryptInit(schedule->context.get(), aes256Cbc(crypto), nullptr,
+                               reinterpret_cast<const unsigned char *>(m_key.constData()), nullptr)
+            != 1)
+            throw AppError(cipherError("init"));
+        m_schedule = std::move(schedule);
+    }
+    qsizetype plainSize = 0;
+    try {
+        plainSize = decipherInPlace(crypto, m_schedule->context.get(), data);
+    } catch (...) {
+        // A context that failed starts the next text afresh.
+        m_schedule.reset();
+        throw;
+    }
     // A malformed sequence becomes U+FFFD.
     return PlainText::fromUtf8(QByteArrayView(data.constData() + ivSize, plainSize));
+}
+
+QString EncryptionUtil::decipherText(const QByteArray &key, const QString &text)
+{
+    return TextDecipherer(key).decipher(text);
 }
 
 QByteArray EncryptionUtil::combineKey(const QString &k2)

@@ -154,15 +154,24 @@ QCoro::Task<std::optional<QString>> readStoredK2()
 
 QCoro::Task<QString> EncryptionUtil::decryptAES256(QString text)
 {
-    // A K2 kept in memory needs no wait: a unit's thousand texts then take no detour through
-    // the lookup's own tasks.
-    QString k2;
+    const QByteArray aesKey = co_await key();
+    co_return decipherText(aesKey, text);
+}
+
+QCoro::Task<QByteArray> EncryptionUtil::key()
+{
+    // A K2 kept in memory needs no wait: a unit's texts then take no detour through the lookup's
+    // own tasks.
+    if (std::optional<QByteArray> kept = keptKey())
+        co_return *std::move(kept);
+    co_return combineKey(co_await getK2());
+}
+
+std::optional<QByteArray> EncryptionUtil::keptKey()
+{
     if (const KeptK2 *kept = validKeptK2(); kept && kept->k2)
-        k2 = *kept->k2;
-    else
-        k2 = co_await getK2();
-    const QByteArray key = combineKey(k2);
-    co_return decipherText(key, text);
+        return combineKey(*kept->k2);
+    return std::nullopt;
 }
 
 QCoro::Task<QString> EncryptionUtil::getK2()

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Deciphers question texts: Base64(IV (16 bytes) || AES-256-CBC with PKCS#7 padding), UTF-8
@@ -29,6 +30,12 @@ public:
     // The plain text of `text`. Fails with the cause: K2 not to be had, bad Base64, a key half that
     // is not 32 bytes, a cipher text shorter than 16 bytes, or the cipher's own error.
     static QCoro::Task<QString> decryptAES256(QString text);
+    // The AES key as decryptAES256 finds it: K1 XOR the K2 kept in memory, else getK2's. Fails as
+    // getK2 does, or with a key half that is not 32 bytes.
+    static QCoro::Task<QByteArray> key();
+    // The key made from the K2 kept in memory while it counts; nothing when K2 would have to be
+    // looked up first (key() would wait). Fails as combineKey does.
+    static std::optional<QByteArray> keptKey();
 
     // The kept K2 while valid, else a fresh one from the server (then kept).
     static QCoro::Task<QString> getK2();
@@ -43,6 +50,23 @@ public:
     // bad Base64, a key that is not 32 bytes, a cipher text shorter than 16 bytes, or the cipher's
     // own error. (This and the three below are in encr_cipher.cpp, apart from the K2 lookup.)
     static QString decipherText(const QByteArray &key, const QString &text);
+    // Deciphers texts under one key as decipherText does, making the key schedule once: a unit's
+    // thousand texts share it. A key that is not 32 bytes fails at each text.
+    class TextDecipherer
+    {
+    public:
+        explicit TextDecipherer(QByteArray key);
+        ~TextDecipherer();
+        TextDecipherer(const TextDecipherer &) = delete;
+        TextDecipherer &operator=(const TextDecipherer &) = delete;
+
+        QString decipher(const QString &text);
+
+    private:
+        struct Schedule;
+        QByteArray m_key;
+        std::unique_ptr<Schedule> m_schedule; // made at the first text; dropped after a failure
+    };
     // The bytes of strict Base64 text: any character outside the alphabet, bad padding or a bad
     // length fails (std::invalid_argument saying which).
     static QByteArray decodeBase64(const QString &text);

@@ -6,29 +6,53 @@
 #include "core/task.h"
 #include "services/encr_util.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
-// Title and answer of one question, deciphered at the same time.
-QCoro::Task<Question> questionOf(QuestionTexts texts)
-{
-    QCoro::Task<std::optional<QString>> titleTask
-        = QuestionReader::decryptedText(texts.title, texts.titleEncr);
-    QCoro::Task<std::optional<QString>> answerTask
-        = QuestionReader::decryptedText(texts.answer, texts.answerEncr);
-    const Outcome<std::optional<QString>> title = co_await settle(std::move(titleTask));
-    const Outcome<std::optional<QString>> answer = co_await settle(std::move(answerTask));
-    title.rethrow();
-    answer.rethrow();
-    co_return Question { title.value().value_or(QStringLiteral("未知标题")),
-                         answer.value().value_or(QStringLiteral("暂无答案")) };
-}
-} // namespace
+const QString noTitle = QStringLiteral("未知标题");
+const QString noAnswer = QStringLiteral("暂无答案");
 
-QCoro::Task<std::optional<QString>> QuestionReader::decryptedText(QJsonValue plain,
-                                                                  QJsonValue encrypted)
+bool enciphered(const QJsonValue &text)
 {
-    if (encrypted.isString() && !encrypted.toString().isEmpty()) {
+    return text.isString() && !text.toString().isEmpty();
+}
+
+bool anyEnciphered(const QList<QuestionTexts> &texts)
+{
+    return std::any_of(texts.cbegin(), texts.cend(), [](const QuestionTexts &item) {
+        return enciphered(item.titleEncr) || enciphered(item.answerEncr);
+    });
+}
+
+// The plain text of one title or answer; `fallback` when it gives nothing.
+QString textOf(const QJsonValue &plain, const QJsonValue &encrypted,
+               EncryptionUtil::TextDecipherer &decipherer, const QString &fallback)
+{
+    if (enciphered(encrypted))
+        return decipherer.decipher(encrypted.toString());
+    if (plain.isString())
+        return plain.toString();
+    return fallback;
+}
+
+// Every question, each text deciphered under `key` (unused when nothing is enciphered).
+QList<Question> readWith(QByteArray key, const QList<QuestionTexts> &texts)
+{
+    EncryptionUtil::TextDecipherer decipherer(std::move(key));
+    QList<Question> questions;
+    questions.reserve(texts.size());
+    for (const QuestionTexts &item : texts)
+        questions.append({ textOf(item.title, item.titleEncr, decipherer, noTitle),
+                           textOf(item.answer, item.answerEncr, decipherer, noAnswer) });
+    return questions;
+}
+
+// The plain text of a title or answer, deciphered by decryptAES256 (which looks the key up) when
+// it is enciphered; nothing when neither form is a text.
+QCoro::Task<std::optional<QString>> decryptedText(QJsonValue plain, QJsonValue encrypted)
+{
+    if (enciphered(encrypted)) {
         QString text = co_await EncryptionUtil::decryptAES256(encrypted.toString());
         co_return std::optional<QString>(std::move(text));
     }
@@ -36,6 +60,19 @@ QCoro::Task<std::optional<QString>> QuestionReader::decryptedText(QJsonValue pla
         co_return std::optional<QString>(plain.toString());
     co_return std::nullopt;
 }
+
+// Title and answer of one question, deciphered at the same time.
+QCoro::Task<Question> questionOf(QuestionTexts texts)
+{
+    QCoro::Task<std::optional<QString>> titleTask = decryptedText(texts.title, texts.titleEncr);
+    QCoro::Task<std::optional<QString>> answerTask = decryptedText(texts.answer, texts.answerEncr);
+    const Outcome<std::optional<QString>> title = co_await settle(std::move(titleTask));
+    const Outcome<std::optional<QString>> answer = co_await settle(std::move(answerTask));
+    title.rethrow();
+    answer.rethrow();
+    co_return Question { title.value().value_or(noTitle), answer.value().value_or(noAnswer) };
+}
+} // namespace
 
 QCoro::Task<QList<Question>> QuestionReader::read(QList<QuestionTexts> texts)
 {
@@ -56,4 +93,13 @@ QCoro::Task<QList<Question>> QuestionReader::read(QList<QuestionTexts> texts)
         questions.append(outcome.value());
     }
     co_return questions;
+}
+
+std::optional<QList<Question>> QuestionReader::readNow(const QList<QuestionTexts> &texts)
+{
+    if (!anyEnciphered(texts))
+        return readWith({}, texts);
+    if (std::optional<QByteArray> key = EncryptionUtil::keptKey())
+        return readWith(*std::move(key), texts);
+    return std::nullopt;
 }

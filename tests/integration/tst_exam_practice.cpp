@@ -30,12 +30,18 @@
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString questionsPath = QStringLiteral("/teacher/exam/questions");
+// The console's line of the questions' list as it came, and of the questions sent to the student
+// (whole lines: QStringList::indexOf matches a whole line).
+const QRegularExpression questionsListLine(QStringLiteral("\\[\\{\"topic_.*"));
+const QRegularExpression
+    questionFrameLine(QStringLiteral("send message: \\{\"type\":\"question\".*"));
 const QByteArray k1 = QByteArray(32, 'q');
 const QByteArray k2 = QByteArray(32, 'Z');
 
@@ -371,12 +377,19 @@ private Q_SLOTS:
         // Both runs decipher six questions; the first reads the store once, the second not at all.
         for (const int run : { 1, 2 }) {
             const qsizetype readsBefore = readKeys.count(cachedK2);
+            ConsoleCapture console;
             Started<bool> practiceRun(practice(m_exam, m_studentId, m_examId));
             QVERIFY(offered(2 * run - 1));
             QTRY_VERIFY(practiceRun.done());
             QCOMPARE(m_exam->questions().size(), 6);
             QCOMPARE(m_exam->questions().first().title.isEmpty(), false);
             QCOMPARE(readKeys.count(cachedK2) - readsBefore, run == 1 ? 1 : 0);
+            // The list's console line comes once, before the questions go to the student, whether
+            // the key was looked up (first run) or kept in memory (second).
+            QCOMPARE(console.lines().filter(questionsListLine).size(), 1);
+            QCOMPARE(console.lines().filter(questionFrameLine).size(), 1);
+            QVERIFY(console.lines().indexOf(questionsListLine)
+                    < console.lines().indexOf(questionFrameLine));
         }
     }
 
@@ -410,6 +423,12 @@ private Q_SLOTS:
             = console.lines().filter(QStringLiteral("Error in startPractice: "));
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(error), qPrintable(errors.first()));
+        if (!signsOut) {
+            // The list's line is printed before the failure's.
+            QCOMPARE(console.lines().filter(questionsListLine).size(), 1);
+            QVERIFY(console.lines().indexOf(questionsListLine)
+                    < console.lines().indexOf(errors.first()));
+        }
         QVERIFY(!dialogShown());
         QVERIFY(!m_exam->isSelecting());
         QVERIFY(m_exam->questions().isEmpty());

@@ -12,6 +12,7 @@
 #include "practice_server_process.h"
 #include "server_access_support.h"
 #include "services/encr_util.h"
+#include "services/question_reader.h"
 #include "test_environment.h"
 #include "test_util.h"
 
@@ -21,6 +22,8 @@
 #include <QtTest>
 #include <memory>
 #include <openssl/evp.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString encrPath = QStringLiteral("/admin/config/config/encr");
@@ -296,6 +299,45 @@ private Q_SLOTS:
             QCOMPARE(*decryption.value(), expected);
         }
         QCOMPARE(console.lines().count(fetchLine), k2Kept ? 0 : 1);
+    }
+
+    // A unit's questions are read at once, under one key schedule, only while no text needs a
+    // lookup of K2; what they read is what the per-text reading gives.
+    void aUnitIsReadAtOnceOnlyWithTheKeyAtHand()
+    {
+        const QList<QuestionTexts> plainOnly { { u"题目"_s, QJsonValue(), QJsonValue(), u""_s } };
+        const QList<QuestionTexts> unit {
+            { QJsonValue(), encipher(aesKey(), randomBytes(16), "标题一"), u"plain"_s,
+              encipher(aesKey(), randomBytes(16), "答案一") },
+            { u"plain title"_s, u""_s, QJsonValue(), QJsonValue() },
+            { QJsonValue(), QJsonValue(), QJsonValue(), encipher(aesKey(), randomBytes(16), "") },
+        };
+        const QList<Question> expected { { u"标题一"_s, u"答案一"_s },
+                                         { u"plain title"_s, u"暂无答案"_s },
+                                         { u"未知标题"_s, u""_s } };
+        ConsoleCapture console;
+        QCOMPARE(QuestionReader::readNow(plainOnly),
+                 std::optional(QList<Question> { { u"题目"_s, u"暂无答案"_s } }));
+        QCOMPARE(QuestionReader::readNow(unit), std::nullopt); // K2 would be looked up
+        keepK2(k2Text(), m_env->clock.nowMs() + 60'000);
+        // Stored, not yet in memory: the per-text reading looks it up once and keeps it.
+        QCOMPARE(QuestionReader::readNow(unit), std::nullopt);
+        const QStringList &reads = m_env->platform.secureStore->readKeys;
+        const qsizetype readsBefore = reads.size();
+        QCOMPARE(runTask(QuestionReader::read(unit)), expected);
+        QCOMPARE(reads.size(), readsBefore + 1);
+        QCOMPARE(QuestionReader::readNow(unit), std::optional(expected));
+        QCOMPARE(reads.size(), readsBefore + 1);
+        QCOMPARE(console.lines(), QStringList());
+
+        // A text that fails stops the reading with its failure; the next text under the same
+        // schedule deciphers as if nothing had happened.
+        QList<QuestionTexts> broken = unit;
+        broken[1].titleEncr = encipher(aesKey(), randomBytes(16), QByteArray(16, 'x'), false);
+        QVERIFY_THROWS_EXCEPTION(AppError, QuestionReader::readNow(broken));
+        EncryptionUtil::TextDecipherer decipherer(aesKey());
+        QVERIFY_THROWS_EXCEPTION(AppError, decipherer.decipher(broken[1].titleEncr.toString()));
+        QCOMPARE(decipherer.decipher(unit[0].answerEncr.toString()), u"答案一"_s);
     }
 
     void keptK2LastsUntilItsExpiryMillisecond()

@@ -5,6 +5,7 @@
 
 #include "data/json_text.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -55,6 +56,31 @@ private Q_SLOTS:
         if (isInteger)
             QCOMPARE(*result, integer);
         QCOMPARE(jsonText(value), text);
+    }
+
+    // Lists and objects are written by jsonText's own writer; each must read character for
+    // character as QJsonDocument writes it (the console's lines are compared from outside).
+    void listsAndObjectsAreWrittenAsQtWritesThem_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        // clang-format off
+        QTest::newRow("escapes")        << QByteArray("[\"q\\\"uote\",\"back\\\\slash\",\"\\b\\f\\n\\r\\t\",\"\\u0001\\u001f\\u007f\",\"/\"]");
+        QTest::newRow("CJK and pairs")  << QByteArray("[\"面试题\",\"\\ud83d\\ude00 emoji\",\"\xe2\x80\x9c\xe5\xbc\x95\xe2\x80\x9d\"]");
+        QTest::newRow("lone halves")    << QByteArray(R"(["a\ud800b","\udc00","x\ud83d"])");
+        QTest::newRow("numbers")        << QByteArray("[0,-0,-0.0,3.0,12.5,1e3,1e300,-1e-300,9007199254740993,9223372036854775807,-9223372036854775808,9223372036854775808,0.1]");
+        QTest::newRow("nested, sorted") << QByteArray(R"({"z":[{"b":null,"a":true}],"a":{"":false},"m":[]})");
+        QTest::newRow("empty")          << QByteArray("[[],{},\"\"]");
+        // clang-format on
+    }
+    void listsAndObjectsAreWrittenAsQtWritesThem()
+    {
+        QFETCH(QByteArray, json);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonValue value
+            = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        QCOMPARE(jsonText(value), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
     }
 
     void orderedObjectsKeepTheirKeyOrderByteForByte()
