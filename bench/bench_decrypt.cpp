@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: Apache-2.0
 
 // bench_decrypt: deciphers one practice unit of 500 questions (titles and reference answers of
-// realistic length, 1000 texts) through EncryptionUtil::decryptAES256 with K2 already kept, and
-// the same bytes, already Base64-decoded, with a bare OpenSSL EVP loop (the baseline: the cipher
-// fetched once, the key schedule made once, only each text's IV set before it); prints the
-// medians and their ratio against the target of 3. A third loop adds OpenSSL's Base64 decoding
-// and Qt's UTF-8 decoding to the bare one (bench_support.h), to tell the decoding's cost from the
-// utility's own (strictness, K2 lookup, key, tasks).
+// realistic length, 1000 texts) with K2 already kept as a practice run deciphers it
+// (QuestionReader::readNow: one pass under one key schedule), and the same bytes, already
+// Base64-decoded, with a bare OpenSSL EVP loop (the baseline: the cipher fetched once, the key
+// schedule made once, only each text's IV set before it); prints the medians and their ratio
+// against the target of 3. Also timed: each text through EncryptionUtil::decryptAES256 (as a run
+// that has to look K2 up deciphers them), and the bare loop with OpenSSL's Base64 decoding and
+// Qt's UTF-8 decoding added (bench_support.h), to tell the decoding's cost from the reader's own
+// (strict Base64, the checks, the questions' values).
 //
 //   bench_decrypt [rounds]   (default 15)
 
@@ -15,6 +17,7 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "services/encr_util.h"
+#include "services/question_reader.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -131,6 +134,18 @@ qint64 decryptWithUtil(const QStringList &texts)
     return characters;
 }
 
+// The unit as a practice run with K2 kept reads it.
+qint64 readUnit(const QList<QuestionTexts> &unit)
+{
+    const std::optional<QList<Question>> questions = QuestionReader::readNow(unit);
+    if (!questions)
+        return -1;
+    qint64 characters = 0;
+    for (const Question &question : *questions)
+        characters += question.title.size() + question.answer.size();
+    return characters;
+}
+
 // The same cipher texts, already Base64-decoded, through BareDecipher (cipher fetched once, key
 // schedule made once, each text's IV set before it).
 qint64 decryptBare(const QByteArray &key, const std::vector<QByteArray> &data)
@@ -191,21 +206,30 @@ int main(int argc, char *argv[])
         }
     }
 
-    // Check once that both paths decipher everything, then time them.
+    QList<QuestionTexts> unit;
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+        unit.append({ QJsonValue(), texts.at(i), QJsonValue(), texts.at(i + 1) });
+
+    // Check once that every path deciphers everything (the first decryptAES256 reads K2 from the
+    // store and keeps it), then time them.
     qint64 plainCharacters = 0;
     for (const QString &plain : std::as_const(plains))
         plainCharacters += plain.size();
-    if (decryptWithUtil(texts) != plainCharacters || decryptBare(key, decoded) < 0
-        || decipherBare(key, texts) != plainCharacters) {
+    if (decryptWithUtil(texts) != plainCharacters || readUnit(unit) != plainCharacters
+        || decryptBare(key, decoded) < 0 || decipherBare(key, texts) != plainCharacters) {
         std::fprintf(stderr, "bench_decrypt: deciphering failed\n");
         return 1;
     }
 
+    std::vector<double> unitMs;
     std::vector<double> utilMs;
     std::vector<double> bareMs;
     std::vector<double> decodingMs;
     for (int round = 0; round < rounds; ++round) {
         auto start = Clock::now();
+        readUnit(unit);
+        unitMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
         decryptWithUtil(texts);
         utilMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         start = Clock::now();
@@ -217,20 +241,24 @@ int main(int argc, char *argv[])
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
 
+    const double reader = median(unitMs);
     const double util = median(utilMs);
     const double bare = median(bareMs);
     const double decoding = median(decodingMs);
     std::printf("unit: 500 questions, %lld texts, %lld cipher bytes, %lld plain characters\n",
                 (long long)texts.size(), (long long)cipherBytes, (long long)plainCharacters);
-    std::printf("EncryptionUtil::decryptAES256      median %8.3f ms per unit  (%.2f us per text)\n",
+    std::printf("the unit, QuestionReader::readNow  median %8.3f ms per unit  (%.2f us per text)\n",
+                reader, reader * 1000.0 / double(texts.size()));
+    std::printf("each text, decryptAES256           median %8.3f ms per unit  (%.2f us per text)\n",
                 util, util * 1000.0 / double(texts.size()));
     std::printf("bare EVP loop (decoded bytes)      median %8.3f ms per unit  (%.2f us per text)\n",
                 bare, bare * 1000.0 / double(texts.size()));
     std::printf("bare EVP + OpenSSL Base64 + UTF-8  median %8.3f ms per unit  (%.2f us per text)\n",
                 decoding, decoding * 1000.0 / double(texts.size()));
-    std::printf("ratio util / bare EVP: %.2f   util / bare with decoding: %.2f  (%d rounds)\n",
-                util / bare, util / decoding, rounds);
-    std::printf("target: util / bare EVP <= 3.00: %s;  secure-store reads in all: %d\n",
-                util / bare <= 3.0 ? "met" : "NOT met", storeSeen->reads);
+    std::printf("ratio unit / bare EVP: %.2f   unit / bare with decoding: %.2f   each text / bare "
+                "EVP: %.2f  (%d rounds)\n",
+                reader / bare, reader / decoding, util / bare, rounds);
+    std::printf("target: unit / bare EVP <= 3.00: %s;  secure-store reads in all: %d\n",
+                reader / bare <= 3.0 ? "met" : "NOT met", storeSeen->reads);
     return 0;
 }
