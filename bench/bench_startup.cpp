@@ -12,6 +12,7 @@
 // screen's first frame and the peak resident memory of each.
 //
 //   scripts/with-keyring build/dev/bench/bench_startup [runs]
+// (BENCH_TRACE=1: every line the programs print, with its time since their start, on stderr.)
 
 #include "bench_support.h"
 #include "core/platform.h"
@@ -77,6 +78,7 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
     clock.start();
     process.start(program, arguments);
     bool screenSeen = screenLine.isEmpty();
+    static const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
     static const QByteArray shownMark = "shown: ";
     while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
         if (!process.waitForReadyRead(50) && !process.canReadLine())
@@ -84,6 +86,8 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
         while (process.canReadLine()) {
             const QByteArray line = process.readLine();
             const double now = clock.nsecsElapsed() / 1e6;
+            if (trace)
+                std::fprintf(stderr, "%8.1f ms  %s", now, line.left(160).constData());
             if (line.contains(frameMark) && run.firstFrameMs < 0)
                 run.firstFrameMs = now;
             if (run.firstFrameMs < 0 && line.contains(shownMark))
