@@ -12,7 +12,8 @@
 // screen's first frame and the peak resident memory of each.
 //
 //   scripts/with-keyring build/dev/bench/bench_startup [runs]
-// (BENCH_TRACE=1: every line the programs print, with its time since their start, on stderr.)
+// (BENCH_TRACE=1: every line the programs print, with its time since their start, and each run's
+// resident memory by mapping once its screen is drawn, on stderr.)
 
 #include "bench_support.h"
 #include "core/platform.h"
@@ -26,8 +27,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +51,34 @@ double peakRssMb(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// The resident memory of a running process by mapping, largest first (BENCH_TRACE).
+void traceMemory(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    QList<std::pair<double, QByteArray>> resident;
+    QByteArray mapping;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        static const QRegularExpression header(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ "));
+        if (header.match(QString::fromLatin1(line)).hasMatch()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            mapping = fields.size() >= 6 ? fields.at(5) : QByteArray("[anonymous]");
+        } else if (line.startsWith("Rss:"))
+            resident.append(
+                { line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0, mapping });
+    }
+    QMap<QByteArray, double> byName;
+    for (const auto &[mb, name] : resident)
+        byName[name] += mb;
+    QList<std::pair<double, QByteArray>> sorted;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        sorted.append({ it.value(), it.key() });
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    for (qsizetype i = 0; i < std::min<qsizetype>(sorted.size(), 25); ++i)
+        std::fprintf(stderr, "  %7.2f MB  %s\n", sorted[i].first, sorted[i].second.constData());
 }
 
 struct Run
@@ -99,6 +130,8 @@ Run measure(const QString &program, const QStringList &arguments, const QByteArr
                 // Let the screen settle (its requests answered) before reading the peak.
                 process.waitForReadyRead(300);
                 run.peakMb = peakRssMb(process.processId());
+                if (trace)
+                    traceMemory(process.processId());
                 process.kill();
                 process.waitForFinished();
                 return run;
