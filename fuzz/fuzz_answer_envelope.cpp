@@ -4,8 +4,8 @@
 // The HTTP client's reading of an answer: the body's bytes decoded as JSON, then the envelope
 // {"code", "msg", "data"} read as HttpUtil::verify reads it. Properties: a refusal always shows
 // something, and an envelope written again from what was read (the code of its kind, its data or
-// its message) reads the same. Also: the console's JSON text of any body is what QJsonDocument
-// writes, character for character.
+// its message) reads the same. Also: the console's JSON text of any body, in UTF-16 and in UTF-8,
+// is what QJsonDocument writes, character for character.
 #include "core/errors.h"
 #include "data/answer_envelope.h"
 #include "data/json_text.h"
@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
         : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     FUZZ_EXPECT(jsonText(body) == QString::fromUtf8(written));
+    FUZZ_EXPECT(jsonUtf8(body) == written);
     try {
         const AnswerEnvelope envelope = AnswerEnvelope::read(body);
         QJsonObject again;

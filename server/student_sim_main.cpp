@@ -12,6 +12,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +34,14 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // The simulator plays its starter's student: it ends with the process that started it, also
+    // one that was killed and so could not end it.
+    const pid_t starter = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != starter)
+        return 0;
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"student-sim"_s);
 

@@ -10,6 +10,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // A single value as compact JSON, written by QJsonDocument inside a one-element array so that
@@ -20,117 +25,176 @@ QByteArray writeValue(const QJsonValue &value)
     return array.sliced(1, array.size() - 2);
 }
 
-// The compact JSON writer of jsonText, character for character what QJsonDocument writes, but
-// straight into UTF-16: QJsonDocument writes UTF-8 that then has to be read back, which for a
-// unit's 1.3 MB question list took eight times as long.
-void appendJsonText(QString &out, const QString &text)
+// The compact JSON writer of jsonText and jsonUtf8, character for character what QJsonDocument
+// writes, but straight into the text wanted: QJsonDocument writes UTF-8 that jsonText would then
+// have to read back, which for a unit's 1.3 MB question list took eight times as long.
+
+// Where the writer's text goes: UTF-16.
+struct Utf16Text
+{
+    QString &text;
+
+    void ascii(char c) { text.append(QLatin1Char(c)); }
+    void ascii(QLatin1StringView part) { text.append(part); }
+    void characters(QStringView part) { text.append(part); }
+    void utf8(const QByteArray &part) { text.append(QString::fromUtf8(part)); }
+    qsizetype size() const { return text.size(); }
+    void truncate(qsizetype size) { text.truncate(size); }
+};
+
+// Where the writer's text goes: UTF-8.
+struct Utf8Text
+{
+    QByteArray &text;
+
+    void ascii(char c) { text.append(c); }
+    void ascii(QLatin1StringView part) { text.append(part.data(), part.size()); }
+    void characters(QStringView part) { text.append(part.toUtf8()); }
+    void utf8(const QByteArray &part) { text.append(part); }
+    qsizetype size() const { return text.size(); }
+    void truncate(qsizetype size) { text.truncate(size); }
+};
+
+// Whether a character is written as it is: not a control character, quote or backslash, and not
+// half of a surrogate pair (pairs are looked at whole).
+bool writtenAsItIs(char16_t c)
+{
+    return c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c);
+}
+
+// The first character from `at` on that is not written as it is, or `end`.
+const char16_t *skipWrittenAsItIs(const char16_t *at, const char16_t *end)
+{
+#if defined(__SSE2__)
+    // Eight at a time: texts are long and seldom need escapes.
+    const __m128i belowSpace = _mm_set1_epi16(0x1F);
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - at >= 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(chars, belowSpace), zero);
+        const __m128i marks
+            = _mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, backslash));
+        const __m128i half = _mm_cmpeq_epi16(_mm_and_si128(chars, surrogateBits), surrogate);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, marks), half)) != 0)
+            break;
+        at += 8;
+    }
+#endif
+    while (at != end && writtenAsItIs(*at))
+        ++at;
+    return at;
+}
+
+template<typename Text> void appendJsonText(Text &out, const QString &text)
 {
     const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = begin + text.size();
     const char16_t *run = begin; // the characters not yet copied
     const qsizetype start = out.size();
-    out.append(u'"');
-    for (const char16_t *at = begin; at != end; ++at) {
+    out.ascii('"');
+    for (const char16_t *at = skipWrittenAsItIs(begin, end); at != end;
+         at = skipWrittenAsItIs(at, end)) {
         const char16_t c = *at;
-        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c))
-            continue;
         if (QChar::isHighSurrogate(c) && at + 1 != end && QChar::isLowSurrogate(at[1])) {
-            ++at;
+            at += 2;
             continue;
         }
         if (QChar::isSurrogate(c)) {
             // Half of a pair on its own: the whole text as QJsonDocument writes it.
             out.truncate(start);
-            out.append(QString::fromUtf8(writeValue(QJsonValue(text))));
+            out.utf8(writeValue(QJsonValue(text)));
             return;
         }
-        out.append(QStringView(run, at));
+        out.characters(QStringView(run, at));
         switch (c) {
         case u'"':
-            out.append(u"\\\"");
+            out.ascii("\\\""_L1);
             break;
         case u'\\':
-            out.append(u"\\\\");
+            out.ascii("\\\\"_L1);
             break;
         case u'\b':
-            out.append(u"\\b");
+            out.ascii("\\b"_L1);
             break;
         case u'\f':
-            out.append(u"\\f");
+            out.ascii("\\f"_L1);
             break;
         case u'\n':
-            out.append(u"\\n");
+            out.ascii("\\n"_L1);
             break;
         case u'\r':
-            out.append(u"\\r");
+            out.ascii("\\r"_L1);
             break;
         case u'\t':
-            out.append(u"\\t");
+            out.ascii("\\t"_L1);
             break;
         default: {
-            static constexpr char16_t digits[] = u"0123456789abcdef";
-            const char16_t escaped[] = { u'\\', u'u', u'0', u'0', digits[c >> 4], digits[c & 0xf] };
-            out.append(QStringView(escaped, 6));
+            static constexpr char digits[] = "0123456789abcdef";
+            const char escaped[] = { '\\', 'u', '0', '0', digits[c >> 4], digits[c & 0xf] };
+            out.ascii(QLatin1StringView(escaped, 6));
         }
         }
-        run = at + 1;
+        run = ++at;
     }
-    out.append(QStringView(run, end));
-    out.append(u'"');
+    out.characters(QStringView(run, end));
+    out.ascii('"');
 }
 
-void appendJson(QString &out, const QJsonValue &value)
+template<typename Text> void appendJson(Text &out, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
         appendJsonText(out, value.toString());
         return;
     case QJsonValue::Array: {
-        out.append(u'[');
+        out.ascii('[');
         const QJsonArray array = value.toArray();
         for (auto it = array.constBegin(); it != array.constEnd(); ++it) {
             if (it != array.constBegin())
-                out.append(u',');
+                out.ascii(',');
             appendJson(out, *it);
         }
-        out.append(u']');
+        out.ascii(']');
         return;
     }
     case QJsonValue::Object: {
-        out.append(u'{');
+        out.ascii('{');
         const QJsonObject object = value.toObject();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             if (it != object.constBegin())
-                out.append(u',');
+                out.ascii(',');
             appendJsonText(out, it.key());
-            out.append(u':');
+            out.ascii(':');
             appendJson(out, it.value());
         }
-        out.append(u'}');
+        out.ascii('}');
         return;
     }
     case QJsonValue::Bool:
-        out.append(value.toBool() ? u"true" : u"false");
+        out.ascii(value.toBool() ? "true"_L1 : "false"_L1);
         return;
     case QJsonValue::Double: {
         // Integers the parser read as such are written whole; other numbers in their shortest
         // form, and what is not finite as null.
         const QVariant stored = value.toVariant();
-        if (stored.typeId() == QMetaType::LongLong) {
-            out.append(QString::number(stored.toLongLong()));
-            return;
-        }
         const double number = value.toDouble();
-        out.append(std::isfinite(number)
-                       ? QString::number(number, 'g', QLocale::FloatingPointShortest)
-                       : QStringLiteral("null"));
+        const QByteArray written = stored.typeId() == QMetaType::LongLong
+            ? QByteArray::number(stored.toLongLong())
+            : std::isfinite(number)
+            ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest)
+            : QByteArrayLiteral("null");
+        out.ascii(QLatin1StringView(written));
         return;
     }
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         break;
     }
-    out.append(u"null");
+    out.ascii("null"_L1);
 }
 } // namespace
 
@@ -148,7 +212,8 @@ QString jsonText(const QJsonValue &value)
     case QJsonValue::Array:
     case QJsonValue::Object: {
         QString text;
-        appendJson(text, value);
+        Utf16Text out { text };
+        appendJson(out, value);
         return text;
     }
     case QJsonValue::Null:
@@ -156,6 +221,16 @@ QString jsonText(const QJsonValue &value)
         break;
     }
     return QStringLiteral("null");
+}
+
+QByteArray jsonUtf8(const QJsonValue &value)
+{
+    if (!value.isArray() && !value.isObject())
+        return jsonText(value).toUtf8();
+    QByteArray text;
+    Utf8Text out { text };
+    appendJson(out, value);
+    return text;
 }
 
 std::optional<qint64> exactInteger(const QJsonValue &value)

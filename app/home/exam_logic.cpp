@@ -211,12 +211,12 @@ QCoro::Task<> ExamLogic::runPractice(qint64 studentId, qint64 examId)
     }
 
     // The list as it came, for the console: for a unit of 500 questions over 1 MB of JSON text,
-    // written (and encoded for the console) on a worker thread while the texts are deciphered
-    // here when the key is at hand. A lookup of the key may print lines of its own, so it waits
+    // written in UTF-8 for the console on a worker thread while the texts are deciphered here
+    // when the key is at hand. A lookup of the key may print lines of its own, so it waits
     // until the list's line is out.
     QFuture<QByteArray> listLine
         = startOnWorkerThread([questions = data.toObject().value(QStringLiteral("questions"))] {
-              return jsonText(questions).toUtf8();
+              return jsonUtf8(questions);
           });
     std::optional<Outcome<QList<Question>>> loaded = readAtOnce(reply.questions);
     const QByteArray line = co_await listLine;

@@ -154,17 +154,12 @@ QCoro::Task<std::optional<QString>> readStoredK2()
 
 QCoro::Task<QString> EncryptionUtil::decryptAES256(QString text)
 {
-    const QByteArray aesKey = co_await key();
-    co_return decipherText(aesKey, text);
-}
-
-QCoro::Task<QByteArray> EncryptionUtil::key()
-{
     // A K2 kept in memory needs no wait: a unit's texts then take no detour through the lookup's
     // own tasks.
-    if (std::optional<QByteArray> kept = keptKey())
-        co_return *std::move(kept);
-    co_return combineKey(co_await getK2());
+    std::optional<QByteArray> key = keptKey();
+    if (!key)
+        key = combineKey(co_await getK2());
+    co_return decipherText(*key, text);
 }
 
 std::optional<QByteArray> EncryptionUtil::keptKey()

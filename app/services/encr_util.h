@@ -30,11 +30,8 @@ public:
     // The plain text of `text`. Fails with the cause: K2 not to be had, bad Base64, a key half that
     // is not 32 bytes, a cipher text shorter than 16 bytes, or the cipher's own error.
     static QCoro::Task<QString> decryptAES256(QString text);
-    // The AES key as decryptAES256 finds it: K1 XOR the K2 kept in memory, else getK2's. Fails as
-    // getK2 does, or with a key half that is not 32 bytes.
-    static QCoro::Task<QByteArray> key();
     // The key made from the K2 kept in memory while it counts; nothing when K2 would have to be
-    // looked up first (key() would wait). Fails as combineKey does.
+    // looked up first (decryptAES256 would wait for it). Fails as combineKey does.
     static std::optional<QByteArray> keptKey();
 
     // The kept K2 while valid, else a fresh one from the server (then kept).

@@ -29,8 +29,11 @@ bool anyEnciphered(const QList<QuestionTexts> &texts)
 QString textOf(const QJsonValue &plain, const QJsonValue &encrypted,
                EncryptionUtil::TextDecipherer &decipherer, const QString &fallback)
 {
-    if (enciphered(encrypted))
-        return decipherer.decipher(encrypted.toString());
+    if (encrypted.isString()) {
+        const QString text = encrypted.toString();
+        if (!text.isEmpty())
+            return decipherer.decipher(text);
+    }
     if (plain.isString())
         return plain.toString();
     return fallback;

@@ -70,6 +70,8 @@ private Q_SLOTS:
         QTest::newRow("numbers")        << QByteArray("[0,-0,-0.0,3.0,12.5,1e3,1e300,-1e-300,9007199254740993,9223372036854775807,-9223372036854775808,9223372036854775808,0.1]");
         QTest::newRow("nested, sorted") << QByteArray(R"({"z":[{"b":null,"a":true}],"a":{"":false},"m":[]})");
         QTest::newRow("empty")          << QByteArray("[[],{},\"\"]");
+        // Long texts, whose plain runs are looked at eight characters at a time.
+        QTest::newRow("long texts")     << QByteArray("[\"abcdefghij\\\"klmnopqrstuvwxyz面试题面试题\\\\0123456789\\u001f\",\"0123456789abcdef\\ud83d\\ude00ghijklmnop\\n\",\"0123456789\\udc00abcdefghij\"]");
         // clang-format on
     }
     void listsAndObjectsAreWrittenAsQtWritesThem()
@@ -80,7 +82,9 @@ private Q_SLOTS:
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonValue value
             = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-        QCOMPARE(jsonText(value), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+        const QByteArray written = document.toJson(QJsonDocument::Compact);
+        QCOMPARE(jsonText(value), QString::fromUtf8(written));
+        QCOMPARE(jsonUtf8(value), written);
     }
 
     void orderedObjectsKeepTheirKeyOrderByteForByte()
