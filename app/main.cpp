@@ -14,7 +14,9 @@
 #include "core/task.h"
 #include "core/window_fit.h"
 #include "data/app_data.h"
+#include "ex/picture_provider.h"
 #include "ex/svg_image_provider.h"
+#include "home/home_page_state.h"
 #include "launch/launch_screen.h"
 #include "login/server_reactions.h"
 #include "records/practice_recorder.h"
@@ -121,9 +123,11 @@ QCoro::Task<> showWindow()
 QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
 {
     ServerReactions::install();
-    // 1. The binding to the engine: fonts and the root's QML, and the drawing of its SVG images.
+    // 1. The binding to the engine: fonts and the root's QML, the drawing of its SVG images and
+    // the reading of its large pictures.
     installFontSubstitutions();
     SvgImageProvider::installOn(engine);
+    PictureProvider::installOn(engine);
     QLocale::setDefault(QLocale(QLocale::Chinese));
 
     // 2. The stored login record (the empty record when nothing valid is stored). Its read is an
@@ -186,13 +190,21 @@ QCoro::Task<> appMain(QQmlApplicationEngine &engine, StartupOptions options)
     // frame is out (loading the SQL driver and checking the file are not for that frame to wait
     // for); the home screen hands its events to them. A file that cannot be used shows its hint
     // over the launch screen.
-    const auto openRecords = [] { ServiceRegistry::instance().findOrPut<PracticeRecorder>(); };
+    // With a stored login the home screen most likely comes next: its pictures are decoded on
+    // worker threads from then on, while the launch screen checks the login and while the home
+    // screen is built (the launch flow lets them go when the login screen comes instead).
+    const bool homeLikely = !record.token.isEmpty();
+    const auto afterFirstFrame = [&engine, homeLikely] {
+        if (PictureProvider *pictures = PictureProvider::on(engine); pictures && homeLikely)
+            pictures->prepare(HomePageState::pictures());
+        ServiceRegistry::instance().findOrPut<PracticeRecorder>();
+    };
     if (auto *root = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
         QObject::connect(
-            root, &QQuickWindow::frameSwapped, &engine, openRecords,
+            root, &QQuickWindow::frameSwapped, &engine, afterFirstFrame,
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     else
-        openRecords();
+        afterFirstFrame();
 }
 
 void startApp(QQmlApplicationEngine &engine, StartupOptions options)

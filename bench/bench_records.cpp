@@ -22,6 +22,7 @@
 #include "bench_support.h"
 #include "core/clock.h"
 #include "core/service_registry.h"
+#include "ex/picture_provider.h"
 #include "history/records_page_state.h"
 #include "records/practice_recorder.h"
 
@@ -302,6 +303,8 @@ int main(int argc, char *argv[])
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // The screen's background is read through the application's picture provider.
+    PictureProvider::installOn(engine);
     QQuickWindow window;
     window.resize(1728, 877);
     window.show();

@@ -50,7 +50,7 @@ Rectangle {
 
         Image {
             anchors.fill: parent
-            source: HomeStyle.images + "exam_page_bg.png"
+            source: HomeStyle.pictures + "exam_page_bg.png"
             fillMode: Image.PreserveAspectCrop
             opacity: 0.5
             smooth: true

@@ -93,7 +93,7 @@ Rectangle {
 
         Image {
             anchors.fill: parent
-            source: HomeStyle.images + "exam_page_bg.png"
+            source: HomeStyle.pictures + "exam_page_bg.png"
             // Decoded at the file's size, drawn at the body's: within two per cent of each other,
             // so a scaled copy of it would only be a second picture in memory while it is made.
             fillMode: Image.PreserveAspectCrop

@@ -8,6 +8,9 @@ import QtQuick
 // The home screen's fixed palette and the faces standing in for its named fonts.
 QtObject {
     readonly property string images: "qrc:/Corvasse/assets/images/"
+    // The same pictures read through the "pictures" provider, which may have them decoded already
+    // (HomePageState::pictures()): for large ones drawn by an Image at their own size.
+    readonly property string pictures: "image://pictures/assets/images/"
 
     readonly property color red: "#E23D2E"
     readonly property color timerGround: "#E8503F"

@@ -11,6 +11,12 @@
 #include "core/task.h"
 #include "records/practice_recorder.h"
 
+const QStringList &HomePageState::pictures()
+{
+    static const QStringList ids { QStringLiteral("assets/images/exam_page_bg.png") };
+    return ids;
+}
+
 HomePageState::HomePageState(QObject *parent) : QObject(parent)
 {
     m_headLogic = new HeadLogic(*ServiceRegistry::instance().findOrPut<LoginLogic>(), this);

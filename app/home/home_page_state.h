@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QStringList>
 
 // The home screen's state: creates the screen's three controllers and hands them to each other
 // and to the view, owns the countdown from the moment the screen is first shown, runs the action
@@ -45,6 +46,9 @@ public:
     // Between the end of loading the stored record and the first connection attempt.
     static constexpr qint64 firstConnectionDelayMs = 1000;
     static constexpr int actionButtonCount = 4;
+    // The screen's large pictures read through the "pictures" image provider (the background of
+    // HomePage.qml, 1.5 M pixels): prepared ahead when the home screen is about to come.
+    static const QStringList &pictures();
 
     // The controllers talk to the process's dialogue channel and the registered login controller.
     explicit HomePageState(QObject *parent = nullptr);

@@ -9,9 +9,11 @@
 #include "core/navigator.h"
 #include "core/task.h"
 #include "ex/ex_hint.h"
+#include "ex/picture_provider.h"
 #include "services/version_service.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 LaunchPageState::LaunchPageState(QObject *parent) : QObject(parent) { }
 
@@ -78,8 +80,13 @@ QCoro::Task<> LaunchPageState::_validateToken()
         co_return;
     }
     ExHint::toHint(QStringLiteral("登录已过期，请重新登录"));
-    if (self)
-        Navigator::instance().replace(Route::page(RouteKind::loginPage));
+    if (!self)
+        co_return;
+    // The home screen's pictures prepared for a stored login are not wanted now.
+    if (QQmlEngine *engine = qmlEngine(this))
+        if (PictureProvider *pictures = PictureProvider::on(*engine))
+            pictures->dropPrepared();
+    Navigator::instance().replace(Route::page(RouteKind::loginPage));
 }
 
 void LaunchPageState::_navigateToHome()

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "ex/ex_hint.h"
+#include "ex/picture_provider.h"
 #include "ex/svg_image_provider.h"
 #include "home/exam_logic.h"
 #include "home/home_page_state.h"
@@ -190,6 +191,35 @@ private Q_SLOTS:
         QCOMPARE(again, kept); // drawn afresh, the same picture
     }
 
+    // The home screen's pictures read as Qt Quick reads them from the resources (all opaque, so
+    // no alpha channel to drop); a prepared one is handed over once, then read afresh.
+    void picturesAreReadAsFromTheResourcesAndHandedOverOnce()
+    {
+        PictureProvider provider;
+        const QStringList &ids = HomePageState::pictures();
+        for (const QString &id : ids) {
+            QSize reported;
+            const QImage image = provider.requestImage(id, &reported, QSize(10, 10));
+            QCOMPARE(image, QImage(QStringLiteral(":/Corvasse/") + id));
+            QVERIFY(!image.hasAlphaChannel());
+            QCOMPARE(reported, image.size());
+        }
+        QVERIFY(
+            provider.requestImage(QStringLiteral("assets/images/none.png"), nullptr, {}).isNull());
+        QVERIFY(provider.requestImage(QStringLiteral("../../etc/passwd"), nullptr, {}).isNull());
+
+        provider.prepare(ids);
+        provider.prepare(ids); // once each
+        QCOMPARE(provider.preparedCount(), ids.size());
+        const QImage first = provider.requestImage(ids.first(), nullptr, {});
+        QCOMPARE(provider.takenCount(), 1);
+        QCOMPARE(provider.preparedCount(), ids.size() - 1);
+        QCOMPARE(provider.requestImage(ids.first(), nullptr, {}), first);
+        QCOMPARE(provider.takenCount(), 1);
+        provider.dropPrepared();
+        QCOMPARE(provider.preparedCount(), 0);
+    }
+
     void storedDarkThemeColoursTheScreens()
     {
         m_env->platform.secureStore->entries.insert(
@@ -267,7 +297,8 @@ private Q_SLOTS:
             const QPointF at = text->mapToScene(beside) * ratio;
             const QColor ground = shot.pixelColor(at.toPoint());
             const double contrast = 1.05 / (luminance(ground) + 0.05);
-            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(contrast).arg(ground.name())));
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QStringLiteral("%1:1 on %2").arg(contrast).arg(ground.name())));
             // Darker than the screen beneath it was.
             QVERIFY(ground.lightness() < before.pixelColor(at.toPoint()).lightness());
         }

@@ -14,6 +14,7 @@
 #include "core/navigator.h"
 #include "core/service_registry.h"
 #include "core/settings.h"
+#include "ex/picture_provider.h"
 #include "home/countdown_logic.h"
 #include "home/exam_logic.h"
 #include "home/home_logic.h"
@@ -134,6 +135,11 @@ private Q_SLOTS:
     void firstConnectionASecondAfterLoadAndEverythingReleasedOnRemoval()
     {
         openHome();
+        // The pictures prepared while the launch screen checked the login are the ones drawn.
+        const PictureProvider *pictures = PictureProvider::on(*m_engine);
+        QVERIFY(pictures);
+        QTRY_COMPARE(pictures->takenCount(), HomePageState::pictures().size());
+        QCOMPARE(pictures->preparedCount(), 0);
         const QPointer<HomePageState> state = m_app->homeState();
         const QPointer<Countdown> timer = countdown();
         QVERIFY(timer);

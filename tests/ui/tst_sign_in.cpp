@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "data/app_data.h"
 #include "ex/ex_hint.h"
+#include "ex/picture_provider.h"
 #include "home/head/head_logic.h"
 #include "home/home_page_state.h"
 #include "launch/launch_page_state.h"
@@ -304,11 +305,18 @@ private Q_SLOTS:
                          { { QStringLiteral("fail_paths"),
                              QJsonArray { QStringLiteral("/admin/config/version"),
                                           QStringLiteral("/jwt/valid_user") } } });
+        // A stored login: the home screen's pictures are prepared, then let go for the login
+        // screen.
+        m_env->platform.secureStore->entries.insert(
+            QStringLiteral("teacher_data"),
+            QStringLiteral(R"({"token":"t","expiryDate":"2999-01-01 00:00:00"})"));
         ConsoleCapture console;
         QSignalSpy toasts(&ToastOverlayModel::instance(), &QAbstractItemModel::rowsInserted);
         m_app->launch();
         QTRY_COMPARE(m_app->kinds(), QStringList { QStringLiteral("LoginPage") });
         QTRY_COMPARE(shownText(), launchExpiredHint);
+        QCOMPARE(PictureProvider::on(*m_engine)->preparedCount(), 0);
+        QCOMPARE(PictureProvider::on(*m_engine)->takenCount(), 0);
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(console.lines().filter(QStringLiteral("检查更新失败: ")).size(), 1);
         QVERIFY(!console.mentions(QStringLiteral("版本检查失败")));
