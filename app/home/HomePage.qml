@@ -134,7 +134,7 @@ Rectangle {
                         x: actions.gap + index * (405 + actions.gap)
                         label: index === 1 && running ? "暂停计时" : modelData.label
                         keyTip: HomeKeys.tipFor(modelData.action)
-                        face: HomeStyle.images + (index === 0 ? "exam_btn_bg1.png"
+                        face: HomeStyle.pictures + (index === 0 ? "exam_btn_bg1.png"
                                                   : index === 1 ? (running ? "exam_btn_bg2_2.png" : "exam_btn_bg2_1.png")
                                                   : index === 2 ? "exam_btn_bg3.png" : "exam_btn_bg4.png")
                         raised: !!homeState && homeState.hoverStates[index] === true

@@ -9,7 +9,8 @@ import QtQuick
 QtObject {
     readonly property string images: "qrc:/Corvasse/assets/images/"
     // The same pictures read through the "pictures" provider, which may have them decoded already
-    // (HomePageState::pictures()): for large ones drawn by an Image at their own size.
+    // (HomePageState::pictures()): for large ones an Image draws at their own size or a
+    // RoundedImage scales.
     readonly property string pictures: "image://pictures/assets/images/"
 
     readonly property color red: "#E23D2E"

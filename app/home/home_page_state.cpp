@@ -13,7 +13,11 @@
 
 const QStringList &HomePageState::pictures()
 {
-    static const QStringList ids { QStringLiteral("assets/images/exam_page_bg.png") };
+    static const QStringList ids { QStringLiteral("assets/images/exam_page_bg.png"),
+                                   QStringLiteral("assets/images/exam_btn_bg1.png"),
+                                   QStringLiteral("assets/images/exam_btn_bg2_1.png"),
+                                   QStringLiteral("assets/images/exam_btn_bg3.png"),
+                                   QStringLiteral("assets/images/exam_btn_bg4.png") };
     return ids;
 }
 

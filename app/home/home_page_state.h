@@ -46,8 +46,9 @@ public:
     // Between the end of loading the stored record and the first connection attempt.
     static constexpr qint64 firstConnectionDelayMs = 1000;
     static constexpr int actionButtonCount = 4;
-    // The screen's large pictures read through the "pictures" image provider (the background of
-    // HomePage.qml, 1.5 M pixels): prepared ahead when the home screen is about to come.
+    // The screen's large pictures read through the "pictures" image provider (the background and
+    // the action buttons' faces, 2.2 M pixels): prepared ahead when the home screen is about to
+    // come.
     static const QStringList &pictures();
 
     // The controllers talk to the process's dialogue channel and the registered login controller.

@@ -4,14 +4,32 @@
 #include "rounded_image.h"
 
 #include "core/console.h"
+#include "ex/picture_provider.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QPainter>
+#include <QQmlEngine>
 
 namespace {
-// qrc:/x and :/x name the same resource; local files are read from disk.
+const QString resourceRoot = QStringLiteral(":/Corvasse/");
+
+// The id of an image://pictures/ source, empty for any other.
+QString pictureId(const QUrl &url)
+{
+    if (url.scheme() != QStringLiteral("image") || url.host() != QStringLiteral("pictures"))
+        return {};
+    return url.path().mid(1);
+}
+
+// qrc:/x and :/x name the same resource; local files are read from disk; a picture of the
+// pictures provider is the resource it names (only under the application's own).
 QString localPath(const QUrl &url)
 {
+    if (const QString id = pictureId(url); !id.isEmpty()) {
+        const QString path = QDir::cleanPath(resourceRoot + id);
+        return path.startsWith(resourceRoot) ? path : QString();
+    }
     if (url.scheme() == QStringLiteral("qrc"))
         return u':' + url.path();
     return url.isLocalFile() ? url.toLocalFile() : QString();
@@ -29,6 +47,7 @@ void RoundedImage::setSource(const QUrl &source)
         return;
     m_source = source;
     m_path = localPath(source);
+    m_pictureId = pictureId(source);
     m_pictureSize = QImageReader(m_path).size();
     if (!m_pictureSize.isValid()) {
         m_path.clear();
@@ -38,6 +57,14 @@ void RoundedImage::setSource(const QUrl &source)
     m_scaled = QImage();
     Q_EMIT sourceChanged();
     update();
+}
+
+void RoundedImage::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    // Looked up here, on the UI thread: painting may run on the render thread.
+    if (QQmlEngine *engine = qmlEngine(this))
+        m_pictures = PictureProvider::on(*engine);
 }
 
 void RoundedImage::setRadius(qreal radius)
@@ -77,8 +104,14 @@ void RoundedImage::paint(QPainter *painter)
     // brush of an antialiased rounded rectangle.
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (drawn * ratio).toSize().expandedTo(QSize(1, 1));
-    if (m_scaled.size() != pixels)
-        m_scaled = QImage(m_path).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (m_scaled.size() != pixels) {
+        QImage picture;
+        if (m_pictures && !m_pictureId.isEmpty())
+            picture = m_pictures->requestImage(m_pictureId, nullptr, {});
+        if (picture.isNull())
+            picture = QImage(m_path);
+        m_scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     if (m_scaled.isNull())
         return;
     QBrush brush(m_scaled);

@@ -7,10 +7,13 @@
 #include <QQuickPaintedItem>
 #include <QUrl>
 
+class PictureProvider;
+
 // A picture scaled to cover the item and clipped to its rounded outline (a circle when the radius
 // is half the item's side). Drawn with QPainter so the clipping also works with the software
 // renderer. Only the picture at the size drawn is kept: the file is read again when that size
-// changes.
+// changes. A source "image://pictures/<path>" is read through the application's pictures
+// provider, which may have it decoded already.
 class RoundedImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -31,6 +34,7 @@ public:
     void setStretch(bool stretch);
 
     void paint(QPainter *painter) override;
+    void componentComplete() override;
 
 Q_SIGNALS:
     void sourceChanged();
@@ -42,6 +46,8 @@ private:
     qreal m_radius = 0;
     bool m_stretch = false;
     QString m_path; // the picture's file, empty when there is none to draw
+    QString m_pictureId; // its id in the pictures provider, for an image://pictures/ source
+    PictureProvider *m_pictures = nullptr; // the engine's, once the item is complete
     QSize m_pictureSize; // its size in the file
     QImage m_scaled; // the picture at the size last drawn
 };
