@@ -62,6 +62,30 @@ bool writtenAsItIs(char16_t c)
     return c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c);
 }
 
+// The letter of a character's two-character escape (\" \\ \b \f \n \r \t); 0 for a control
+// character written \u00XX.
+char shortEscape(char16_t c)
+{
+    switch (c) {
+    case u'"':
+        return '"';
+    case u'\\':
+        return '\\';
+    case u'\b':
+        return 'b';
+    case u'\f':
+        return 'f';
+    case u'\n':
+        return 'n';
+    case u'\r':
+        return 'r';
+    case u'\t':
+        return 't';
+    default:
+        return 0;
+    }
+}
+
 // The first character from `at` on that is not written as it is, or `end`.
 const char16_t *skipWrittenAsItIs(const char16_t *at, const char16_t *end)
 {
@@ -110,33 +134,13 @@ template<typename Text> void appendJsonText(Text &out, const QString &text)
             return;
         }
         out.characters(QStringView(run, at));
-        switch (c) {
-        case u'"':
-            out.ascii("\\\""_L1);
-            break;
-        case u'\\':
-            out.ascii("\\\\"_L1);
-            break;
-        case u'\b':
-            out.ascii("\\b"_L1);
-            break;
-        case u'\f':
-            out.ascii("\\f"_L1);
-            break;
-        case u'\n':
-            out.ascii("\\n"_L1);
-            break;
-        case u'\r':
-            out.ascii("\\r"_L1);
-            break;
-        case u'\t':
-            out.ascii("\\t"_L1);
-            break;
-        default: {
+        if (const char letter = shortEscape(c)) {
+            const char escaped[] = { '\\', letter };
+            out.ascii(QLatin1StringView(escaped, 2));
+        } else {
             static constexpr char digits[] = "0123456789abcdef";
             const char escaped[] = { '\\', 'u', '0', '0', digits[c >> 4], digits[c & 0xf] };
             out.ascii(QLatin1StringView(escaped, 6));
-        }
         }
         run = ++at;
     }

@@ -16,9 +16,8 @@ const QString resourceRoot = QStringLiteral(":/Corvasse/");
 // The picture `id` decoded as Qt Quick decodes a picture it reads itself; null when there is none.
 QImage decode(const QString &id)
 {
-    // Only the application's own resources are read, whatever the id says.
-    const QString path = QDir::cleanPath(resourceRoot + id);
-    if (!path.startsWith(resourceRoot))
+    const QString path = PictureProvider::resourcePath(id);
+    if (path.isEmpty())
         return {};
     QImageReader reader(path);
     QImage image;
@@ -41,6 +40,20 @@ void PictureProvider::installOn(QQmlEngine &engine)
 PictureProvider *PictureProvider::on(QQmlEngine &engine)
 {
     return dynamic_cast<PictureProvider *>(engine.imageProvider(providerId));
+}
+
+QString PictureProvider::idOf(const QUrl &url)
+{
+    if (url.scheme() != QStringLiteral("image") || url.host() != providerId)
+        return {};
+    return url.path().mid(1);
+}
+
+QString PictureProvider::resourcePath(const QString &id)
+{
+    // Only the application's own resources are read, whatever the id says.
+    const QString path = QDir::cleanPath(resourceRoot + id);
+    return path.startsWith(resourceRoot) ? path : QString();
 }
 
 QImage PictureProvider::requestImage(const QString &id, QSize *size, const QSize &)

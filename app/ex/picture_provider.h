@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QQuickImageProvider>
 #include <QStringList>
+#include <QUrl>
 
 class QQmlEngine;
 
@@ -16,7 +17,8 @@ class QQmlEngine;
 // "image://pictures/assets/images/exam_page_bg.png" (a path under the application's resources),
 // at the file's own size, as Qt Quick reads a picture from the resources. Pictures can be prepared
 // ahead on worker threads: the first request for one takes it, waiting while its decoding is still
-// under way. The home screen's pictures (3 M pixels of PNG, some 40 ms to decode) are so decoded
+// under way. The home screen's large pictures (2.2 M pixels of PNG, some 30 ms to decode) are so
+// decoded
 // while the launch screen checks the login and while the UI thread builds the home screen, rather
 // than on the UI thread in the middle of building it.
 class PictureProvider : public QQuickImageProvider
@@ -29,6 +31,10 @@ public:
     static void installOn(QQmlEngine &engine);
     // The provider installed on `engine` under "pictures", or null.
     static PictureProvider *on(QQmlEngine &engine);
+    // The id of an "image://pictures/<id>" address; empty for any other.
+    static QString idOf(const QUrl &url);
+    // The resource a picture's id names; empty when it would lie outside the application's own.
+    static QString resourcePath(const QString &id);
 
     // The picture `id` at its own size (a requested size is not honoured: the pictures read here
     // are drawn at their own). A null image when `id` names no picture in the resources.

@@ -6,30 +6,17 @@
 #include "core/console.h"
 #include "ex/picture_provider.h"
 
-#include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QQmlEngine>
 
 namespace {
-const QString resourceRoot = QStringLiteral(":/Corvasse/");
-
-// The id of an image://pictures/ source, empty for any other.
-QString pictureId(const QUrl &url)
-{
-    if (url.scheme() != QStringLiteral("image") || url.host() != QStringLiteral("pictures"))
-        return {};
-    return url.path().mid(1);
-}
-
 // qrc:/x and :/x name the same resource; local files are read from disk; a picture of the
-// pictures provider is the resource it names (only under the application's own).
+// pictures provider is the resource it names.
 QString localPath(const QUrl &url)
 {
-    if (const QString id = pictureId(url); !id.isEmpty()) {
-        const QString path = QDir::cleanPath(resourceRoot + id);
-        return path.startsWith(resourceRoot) ? path : QString();
-    }
+    if (const QString id = PictureProvider::idOf(url); !id.isEmpty())
+        return PictureProvider::resourcePath(id);
     if (url.scheme() == QStringLiteral("qrc"))
         return u':' + url.path();
     return url.isLocalFile() ? url.toLocalFile() : QString();
@@ -47,7 +34,7 @@ void RoundedImage::setSource(const QUrl &source)
         return;
     m_source = source;
     m_path = localPath(source);
-    m_pictureId = pictureId(source);
+    m_pictureId = PictureProvider::idOf(source);
     m_pictureSize = QImageReader(m_path).size();
     if (!m_pictureSize.isValid()) {
         m_path.clear();
@@ -105,11 +92,9 @@ void RoundedImage::paint(QPainter *painter)
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (drawn * ratio).toSize().expandedTo(QSize(1, 1));
     if (m_scaled.size() != pixels) {
-        QImage picture;
-        if (m_pictures && !m_pictureId.isEmpty())
-            picture = m_pictures->requestImage(m_pictureId, nullptr, {});
-        if (picture.isNull())
-            picture = QImage(m_path);
+        const QImage picture = m_pictures && !m_pictureId.isEmpty()
+            ? m_pictures->requestImage(m_pictureId, nullptr, {})
+            : QImage(m_path);
         m_scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (m_scaled.isNull())
